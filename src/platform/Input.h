@@ -1,0 +1,45 @@
+// Player input as the game reads it: the accelerometer, the pointer (mouse or one finger),
+// the back key. A backend fills one InputState per frame in the input phase; the
+// application-pause notices come through the same poll.
+#pragma once
+
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace engine {
+
+struct InputState {
+    // Device axes in units of standard gravity; a device lying flat, face up, reads (0, 0, -1).
+    Vector3 acceleration{0, 0, -1};
+    // Pixels from the bottom-left corner of the screen.
+    Vector2 pointerPosition;
+    bool pointerHeld = false;
+    bool pointerPressed = false;   // went down this frame
+    bool pointerReleased = false;  // went up this frame
+    bool backPressed = false;      // the back key went down this frame
+};
+
+// Things that happen to the application rather than to the game.
+struct AppEvent {
+    enum class Kind { Pause, Resume, Quit } kind;
+};
+
+class InputBackend {
+public:
+    virtual ~InputBackend() = default;
+    // Fill this frame's state; per-frame flags (pressed, released, back) start cleared.
+    virtual void Poll(InputState& state, std::vector<AppEvent>& events) = 0;
+};
+
+class Input {
+public:
+    static Vector3 Acceleration();
+    static Vector2 PointerPosition();
+    static bool PointerHeld();
+    static bool PointerPressed();
+    static bool PointerReleased();
+    static bool BackPressed();
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#include "platform/headless/HeadlessBackends.h"
+
+#include <cmath>
+
+namespace engine {
+
+void HeadlessInput::SetPointer(Vector2 position, bool held) {
+    _pointer = position;
+    _held = held;
+}
+
+void HeadlessInput::Poll(InputState& state, std::vector<AppEvent>& events) {
+    state.acceleration = _acceleration;
+    state.pointerPosition = _pointer;
+    state.pointerHeld = _held;
+    state.pointerPressed = _held && !_wasHeld;
+    state.pointerReleased = !_held && _wasHeld;
+    _wasHeld = _held;
+    state.backPressed = _back;
+    _back = false;
+    events.insert(events.end(), _events.begin(), _events.end());
+    _events.clear();
+}
+
+VoiceId HeadlessAudio::CreateVoice() {
+    VoiceId id;
+    if (!_free.empty()) {
+        id = _free.back();
+        _free.pop_back();
+    } else {
+        id = static_cast<VoiceId>(_voices.size());
+        _voices.emplace_back();
+    }
+    _voices[id] = Voice{};
+    _voices[id].alive = true;
+    return id;
+}
+
+void HeadlessAudio::DestroyVoice(VoiceId v) {
+    if (Voice* voice = Get(v)) {
+        *voice = Voice{};
+        _free.push_back(v);
+    }
+}
+
+void HeadlessAudio::Play(VoiceId v, ClipPtr clip, bool loop, float volume, float pitch) {
+    Voice* voice = Get(v);
+    if (!voice) return;
+    voice->clip = std::move(clip);
+    voice->loop = loop;
+    voice->volume = volume;
+    voice->pitch = pitch;
+    voice->position = 0;
+    voice->paused = false;
+    voice->playing = voice->clip && voice->clip->Length() > 0;
+    ++voice->starts;
+}
+
+void HeadlessAudio::Stop(VoiceId v) {
+    if (Voice* voice = Get(v)) {
+        voice->playing = false;
+        voice->paused = false;
+        voice->position = 0;
+    }
+}
+
+void HeadlessAudio::SetPaused(VoiceId v, bool paused) {
+    if (Voice* voice = Get(v)) voice->paused = paused && voice->playing;
+}
+
+void HeadlessAudio::SetVolume(VoiceId v, float volume) {
+    if (Voice* voice = Get(v)) voice->volume = volume;
+}
+
+void HeadlessAudio::SetPitch(VoiceId v, float pitch) {
+    if (Voice* voice = Get(v)) voice->pitch = pitch;
+}
+
+void HeadlessAudio::SetLoop(VoiceId v, bool loop) {
+    if (Voice* voice = Get(v)) voice->loop = loop;
+}
+
+bool HeadlessAudio::IsPlaying(VoiceId v) const {
+    const Voice* voice = Find(v);
+    return voice && voice->playing && !voice->paused;
+}
+
+float HeadlessAudio::PlaybackTime(VoiceId v) const {
+    const Voice* voice = Find(v);
+    return voice ? static_cast<float>(voice->position) : 0.0f;
+}
+
+void HeadlessAudio::Update(double realDelta) {
+    for (Voice& voice : _voices) {
+        if (!voice.alive || !voice.playing || voice.paused) continue;
+        double length = voice.clip ? voice.clip->Length() : 0;
+        voice.position += realDelta * std::fabs(voice.pitch);
+        if (voice.position >= length) {
+            if (voice.loop && length > 0) {
+                voice.position = std::fmod(voice.position, length);
+            } else {
+                voice.playing = false;
+                voice.position = 0;
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// Backends for running with no display and no sound card: tests, headless sessions, CI.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+
+namespace engine {
+
+// A screen of a fixed size that draws nothing; counts its frames.
+class HeadlessWindow final : public WindowBackend {
+public:
+    explicit HeadlessWindow(int width = 720, int height = 1280) : _width(width), _height(height) {}
+    int Width() const override { return _width; }
+    int Height() const override { return _height; }
+    void SetSleepAllowed(bool allowed) override { _sleepAllowed = allowed; }
+    void SetCursorVisible(bool visible) override { _cursorVisible = visible; }
+    void SetCursorLock(CursorLockMode mode) override { _cursorLock = mode; }
+    void Render() override { ++_rendered; }
+
+    bool SleepAllowed() const { return _sleepAllowed; }
+    bool CursorVisible() const { return _cursorVisible; }
+    CursorLockMode CursorLock() const { return _cursorLock; }
+    long RenderedFrames() const { return _rendered; }
+
+private:
+    int _width, _height;
+    bool _sleepAllowed = true;
+    bool _cursorVisible = true;
+    CursorLockMode _cursorLock = CursorLockMode::None;
+    long _rendered = 0;
+};
+
+// Input that a test or a session script sets; each change shows in the next frame.
+class HeadlessInput final : public InputBackend {
+public:
+    void Poll(InputState& state, std::vector<AppEvent>& events) override;
+
+    void SetAcceleration(Vector3 a) { _acceleration = a; }
+    void SetPointer(Vector2 position, bool held);
+    void PressBack() { _back = true; }
+    void SendAppEvent(AppEvent::Kind kind) { _events.push_back({kind}); }
+
+private:
+    Vector3 _acceleration{0, 0, -1};
+    Vector2 _pointer;
+    bool _held = false, _wasHeld = false;
+    bool _back = false;
+    std::vector<AppEvent> _events;
+};
+
+// Mixes nothing but keeps the state of every voice as a real device would: a clip plays
+// for its length divided by its pitch, in real time, unless it loops.
+class HeadlessAudio final : public AudioBackend {
+public:
+    struct Voice {
+        ClipPtr clip;
+        bool alive = false;
+        bool playing = false;
+        bool paused = false;
+        bool loop = false;
+        float volume = 1;
+        float pitch = 1;
+        double position = 0;  // seconds into the clip
+        int starts = 0;       // how many times Play was called
+    };
+
+    VoiceId CreateVoice() override;
+    void DestroyVoice(VoiceId v) override;
+    void Play(VoiceId v, ClipPtr clip, bool loop, float volume, float pitch) override;
+    void Stop(VoiceId v) override;
+    void SetPaused(VoiceId v, bool paused) override;
+    void SetVolume(VoiceId v, float volume) override;
+    void SetPitch(VoiceId v, float pitch) override;
+    void SetLoop(VoiceId v, bool loop) override;
+    bool IsPlaying(VoiceId v) const override;
+    float PlaybackTime(VoiceId v) const override;
+    void Update(double realDelta) override;
+
+    const Voice* Find(VoiceId v) const { return v < _voices.size() && _voices[v].alive ? &_voices[v] : nullptr; }
+    std::size_t VoiceCount() const { return _voices.size(); }
+
+private:
+    Voice* Get(VoiceId v) { return v < _voices.size() && _voices[v].alive ? &_voices[v] : nullptr; }
+    std::vector<Voice> _voices;
+    std::vector<VoiceId> _free;
+};
+
+}  // namespace engine

@@ -1,0 +1,389 @@
+#include "platform/KeyValueStore.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "platform/Debug.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+
+// A connection, its prepared statements and the rows read through it.
+struct OpenedStore {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    Values values;
+};
+
+struct OpenFailure {
+    std::string reason;
+    // Another process holds a lock: the file is fine and must not be moved aside.
+    bool busy = false;
+};
+
+void Close(OpenedStore& s) {
+    sqlite3_finalize(s.upsert);
+    sqlite3_finalize(s.remove);
+    sqlite3_close_v2(s.db);
+    s = {};
+}
+
+OpenFailure Failure(sqlite3* db, std::string_view what) {
+    int code = sqlite3_extended_errcode(db);
+    bool busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+    return {fmt::format("{}: {}", what, sqlite3_errmsg(db)), busy};
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (!text) return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// Finalizes the statement whatever happens; nullptr when it cannot be prepared.
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+};
+
+std::optional<OpenFailure> CheckIntegrity(sqlite3* db) {
+    Statement check(db, "PRAGMA quick_check(1)");
+    if (!check.stmt || sqlite3_step(check.stmt) != SQLITE_ROW) return Failure(db, "cannot read the file");
+    if (auto result = ColumnText(check.stmt, 0); result != "ok")
+        return OpenFailure{fmt::format("integrity check failed: {}", result)};
+    return std::nullopt;
+}
+
+// An empty database becomes a store; anything else must already have our kv table, since
+// adding one to somebody else's database would hide that it is not ours.
+std::optional<OpenFailure> CheckSchema(sqlite3* db, bool& isEmpty) {
+    Statement objects(db,
+                      "SELECT count(*), coalesce(sum(type = 'table' AND lower(name) = 'kv'), 0) "
+                      "FROM sqlite_schema");
+    if (!objects.stmt || sqlite3_step(objects.stmt) != SQLITE_ROW) return Failure(db, "cannot read the schema");
+    isEmpty = sqlite3_column_int64(objects.stmt, 0) == 0;
+    if (isEmpty) return std::nullopt;
+    if (sqlite3_column_int64(objects.stmt, 1) == 0) return OpenFailure{"it has no kv table"};
+
+    // v must have no declared type: any affinity would convert "42" into 42 or 42 into "42".
+    Statement columns(db, "SELECT lower(name), lower(type), pk FROM pragma_table_info('kv') ORDER BY cid");
+    if (!columns.stmt) return Failure(db, "cannot read the kv table");
+    int matching = 0, total = 0;
+    int rc;
+    while ((rc = sqlite3_step(columns.stmt)) == SQLITE_ROW) {
+        ++total;
+        auto name = ColumnText(columns.stmt, 0);
+        auto type = ColumnText(columns.stmt, 1);
+        int pk = sqlite3_column_int(columns.stmt, 2);
+        if ((name == "k" && type == "text" && pk == 1) || (name == "v" && type.empty() && pk == 0)) ++matching;
+    }
+    if (rc != SQLITE_DONE) return Failure(db, "cannot read the kv table");
+    if (total != 2 || matching != 2) return OpenFailure{"its kv table has the wrong columns"};
+    return std::nullopt;
+}
+
+std::optional<OpenFailure> LoadRows(sqlite3* db, Values& values) {
+    Statement rows(db, "SELECT k, v FROM kv");
+    if (!rows.stmt) return Failure(db, "cannot read the kv table");
+    int rc;
+    while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+        auto key = ColumnText(rows.stmt, 0);
+        switch (sqlite3_column_type(rows.stmt, 1)) {
+            case SQLITE_INTEGER:
+                if (auto v = sqlite3_column_int64(rows.stmt, 1); v >= INT_MIN && v <= INT_MAX) {
+                    values.insert_or_assign(std::move(key), static_cast<int>(v));
+                    continue;
+                }
+                break;
+            case SQLITE_TEXT:
+                values.insert_or_assign(std::move(key), ColumnText(rows.stmt, 1));
+                continue;
+            default:
+                break;
+        }
+        // Left in the file untouched; the game never writes such values, so they cannot matter.
+        Debug::Log("store: ignoring key \"{}\", its value is neither a 32-bit int nor a string", key);
+    }
+    if (rc != SQLITE_DONE) return Failure(db, "cannot read the kv table");
+    return std::nullopt;
+}
+
+// Every read-only check runs before the first write, so a file we reject is moved aside with
+// the bytes it had.
+std::optional<OpenFailure> OpenStore(const fs::path& file, OpenedStore& out) {
+    out = {};
+    int rc = sqlite3_open_v2(file.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (!out.db) return OpenFailure{"out of memory"};
+    auto fail = [&](OpenFailure f) {
+        Close(out);
+        return std::optional<OpenFailure>(std::move(f));
+    };
+    if (rc != SQLITE_OK) return fail(Failure(out.db, "cannot open the file"));
+    sqlite3_extended_result_codes(out.db, 1);
+    // Closing the last connection would otherwise checkpoint and delete a -wal we may yet move aside.
+    sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // A second game instance may be mid-flush; wait for it rather than call the file broken.
+    sqlite3_busy_timeout(out.db, 2000);
+    if (sqlite3_db_readonly(out.db, "main") == 1) return fail({"the file is read-only"});
+
+    bool isEmpty = false;
+    if (auto f = CheckIntegrity(out.db)) return fail(std::move(*f));
+    if (auto f = CheckSchema(out.db, isEmpty)) return fail(std::move(*f));
+    if (!isEmpty)
+        if (auto f = LoadRows(out.db, out.values)) return fail(std::move(*f));
+
+    sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // WAL with synchronous=FULL makes every completed COMMIT durable, and a crash mid-flush
+    // leaves the previous commit intact.
+    Statement wal(out.db, "PRAGMA journal_mode=WAL");
+    if (!wal.stmt || sqlite3_step(wal.stmt) != SQLITE_ROW) return fail(Failure(out.db, "cannot set the journal mode"));
+    if (sqlite3_exec(out.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(Failure(out.db, "cannot set synchronous mode"));
+    if (isEmpty &&
+        sqlite3_exec(out.db, "CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+        return fail(Failure(out.db, "cannot create the kv table"));
+
+    if (sqlite3_prepare_v2(out.db, "INSERT INTO kv(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v",
+                           -1, &out.upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(out.db, "DELETE FROM kv WHERE k = ?1", -1, &out.remove, nullptr) != SQLITE_OK)
+        return fail(Failure(out.db, "cannot prepare statements"));
+    return std::nullopt;
+}
+
+fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
+    fs::path r = p;
+    r += std::string(suffix);
+    return r;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+constexpr std::string_view kCompanions[] = {"-wal", "-shm"};
+
+struct MovedAside {
+    fs::path target;  // empty when the file itself could not be moved
+    std::string error;
+};
+
+// The companions must follow the file: a stale -wal next to a fresh store would be replayed
+// into it.
+MovedAside MoveAside(const fs::path& file) {
+    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    auto base = WithSuffix(file, fmt::format(".broken-{}", now.count()));
+    auto target = base;
+    for (int n = 2; Exists(target) || Exists(WithSuffix(target, "-wal")); ++n)
+        target = WithSuffix(base, fmt::format("-{}", n));
+
+    MovedAside result;
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        result.error = ec.message();
+        return result;
+    }
+    result.target = target;
+    for (auto suffix : kCompanions) {
+        auto companion = WithSuffix(file, suffix);
+        if (!Exists(companion)) continue;
+        fs::rename(companion, WithSuffix(target, suffix), ec);
+        if (ec) {
+            result.error = fmt::format("cannot move {}: {}", companion.string(), ec.message());
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(fs::path file, Backing backing) : _file(std::move(file)), _backing(backing) {}
+
+KeyValueStore::~KeyValueStore() { CloseDatabase(); }
+
+void KeyValueStore::CloseDatabase() {
+    OpenedStore s{_db, _upsert, _delete, {}};
+    Close(s);
+    _db = nullptr;
+    _upsert = _delete = nullptr;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore({}, Backing::Memory));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
+    auto store = std::unique_ptr<KeyValueStore>(new KeyValueStore(file, Backing::File));
+    auto adopt = [&](OpenedStore& s) {
+        store->_db = s.db;
+        store->_upsert = s.upsert;
+        store->_delete = s.remove;
+        store->_values = std::move(s.values);
+    };
+    auto inMemoryOnly = [&](std::string_view why) {
+        store->_backing = Backing::LostFile;
+        Debug::Warning(fmt::format("store: {}; keeping everything in memory only, nothing will be saved", why));
+    };
+
+    // SQLite would quietly open a temporary file for an empty name.
+    if (file.empty()) {
+        inMemoryOnly("no store file given");
+        return store;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+
+    OpenedStore opened;
+    auto failure = OpenStore(file, opened);
+    if (!failure) {
+        adopt(opened);
+        return store;
+    }
+    auto path = file.string();
+    if (failure->busy) {
+        inMemoryOnly(fmt::format("{} is in use by another process ({})", path, failure->reason));
+        return store;
+    }
+    if (!Exists(file)) {
+        inMemoryOnly(fmt::format("cannot create {} ({})", path, failure->reason));
+        return store;
+    }
+
+    auto moved = MoveAside(file);
+    if (moved.target.empty()) {
+        inMemoryOnly(fmt::format("{} cannot be read as a store ({}) and cannot be moved aside ({})", path,
+                                 failure->reason, moved.error));
+        return store;
+    }
+    auto target = moved.target.string();
+    if (!moved.error.empty()) {
+        inMemoryOnly(fmt::format("{} cannot be read as a store ({}); moved it to {} but {}", path, failure->reason,
+                                 target, moved.error));
+        return store;
+    }
+    if (auto again = OpenStore(file, opened)) {
+        inMemoryOnly(fmt::format("{} cannot be read as a store ({}); moved it to {} but cannot start a fresh one ({})",
+                                 path, failure->reason, target, again->reason));
+        return store;
+    }
+    adopt(opened);
+    Debug::Warning(fmt::format("store: {} cannot be read as a store ({}); moved it to {} and started a fresh store",
+                               path, failure->reason, target));
+    return store;
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    auto* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = _values.find(key);
+    if (it != _values.end())
+        if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return std::string(defaultValue);
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) { Set(key, value); }
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+// Setting what is already there is free, so the game may set a value every frame.
+void KeyValueStore::Set(std::string_view key, Value value) {
+    auto it = _values.find(key);
+    if (it != _values.end() && it->second == value) return;
+    if (it == _values.end()) it = _values.emplace(std::string(key), value).first;
+    else it->second = value;
+    _pending.insert_or_assign(it->first, std::move(value));
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    auto it = _values.find(key);
+    if (it == _values.end()) return;
+    _pending.insert_or_assign(it->first, std::nullopt);
+    _values.erase(it);
+}
+
+bool KeyValueStore::Flush() {
+    if (_pending.empty()) return true;
+    if (_backing == Backing::Memory) {
+        _pending.clear();
+        return true;
+    }
+    // The warning at open already said nothing will be saved.
+    if (_backing == Backing::LostFile) return false;
+
+    auto fail = [&](std::string_view what, sqlite3_stmt* stmt = nullptr) {
+        // Read the message before reset and rollback replace it.
+        std::string message = sqlite3_errmsg(_db);
+        if (stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+        if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        Debug::Warning(fmt::format("store: cannot save {} ({}: {}); {} changes stay pending", _file.string(), what,
+                                   message, _pending.size()));
+        return false;
+    };
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
+    for (auto& [key, value] : _pending) {
+        sqlite3_stmt* stmt = value ? _upsert : _delete;
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value) {
+            if (auto* i = std::get_if<int>(&*value))
+                sqlite3_bind_int(stmt, 2, *i);
+            else {
+                auto& s = std::get<std::string>(*value);
+                sqlite3_bind_text(stmt, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            }
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE) return fail(fmt::format("write \"{}\"", key), stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
+    _pending.clear();
+    return true;
+}
+
+fs::path KeyValueStore::DefaultDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        fs::path dir(xdg);
+        if (dir.is_absolute()) return dir / "tiltmaze";
+    }
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h)
+        home = h;
+    else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        home = pw->pw_dir;
+    if (home.empty()) return {};
+    return fs::path(home) / ".local" / "share" / "tiltmaze";
+}
+
+}  // namespace engine

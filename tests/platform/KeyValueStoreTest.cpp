@@ -1,0 +1,409 @@
+#include "platform/KeyValueStore.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "platform/Debug.h"
+
+namespace {
+
+using engine::KeyValueStore;
+using engine::LogCapture;
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// A fresh directory per test, removed afterwards.
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tiltmaze-kv-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(_dir, ec);
+    }
+    const fs::path& Dir() const { return _dir; }
+    fs::path StorePath() const { return _dir / "saves" / KeyValueStore::kFileName; }
+
+private:
+    fs::path _dir;
+};
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Builds a database the way some other program would.
+void WriteDatabase(const fs::path& p, const char* sql) {
+    fs::create_directories(p.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+using Value = std::variant<int, std::string>;
+
+void Write(KeyValueStore& store, const std::string& key, const Value& value) {
+    if (auto* i = std::get_if<int>(&value))
+        store.SetInt(key, *i);
+    else
+        store.SetString(key, std::get<std::string>(value));
+}
+
+void ExpectHolds(const KeyValueStore& store, const std::string& key, const Value& value) {
+    SCOPED_TRACE("key \"" + key + "\"");
+    ASSERT_TRUE(store.HasKey(key));
+    if (auto* i = std::get_if<int>(&value))
+        EXPECT_EQ(store.GetInt(key, *i == 1 ? 2 : 1), *i);  // a default that cannot pass for the value
+    else
+        EXPECT_EQ(store.GetString(key, "<default>"), std::get<std::string>(value));
+}
+
+TEST_F(KeyValueStoreTest, ValuesSurviveReopenOnlyOnceFlushed) {
+    const std::vector<std::pair<std::string, Value>> cases = {
+        {"volume", 7},
+        {"min", INT_MIN},
+        {"max", INT_MAX},
+        {"digits", "42"s},  // must come back a string, not an int
+        {"empty", ""s},
+        {"", "the empty key"s},
+        {"ünïcødé 🎲", "straße ✓"s},
+        {"nul\0key"s, "nul\0value"s},
+        {"k'); DROP TABLE kv; --", "\"'%?1"s},
+        {"long", std::string(100'000, 'x')},
+    };
+    {
+        auto store = KeyValueStore::Open(StorePath());
+        EXPECT_EQ(store->File(), StorePath());
+        for (auto& [key, value] : cases) Write(*store, key, value);
+        EXPECT_TRUE(store->HasPendingWrites());
+        ASSERT_TRUE(store->Flush());
+        EXPECT_FALSE(store->HasPendingWrites());
+
+        // None of these is flushed.
+        store->SetInt("volume", 8);
+        store->DeleteKey("max");
+        store->SetString("unsaved", "lost");
+        EXPECT_TRUE(store->HasPendingWrites());
+    }
+    LogCapture capture;
+    auto store = KeyValueStore::Open(StorePath());
+    EXPECT_TRUE(capture.Lines().empty());
+    for (auto& [key, value] : cases) ExpectHolds(*store, key, value);
+    EXPECT_FALSE(store->HasKey("unsaved"));
+    EXPECT_FALSE(store->HasPendingWrites());
+}
+
+TEST_F(KeyValueStoreTest, DeletesSurviveReopenOnlyOnceFlushed) {
+    {
+        auto store = KeyValueStore::Open(StorePath());
+        store->SetInt("flushed", 1);
+        store->SetInt("unflushed", 2);
+        ASSERT_TRUE(store->Flush());
+        store->DeleteKey("flushed");
+        ASSERT_TRUE(store->Flush());
+        store->DeleteKey("unflushed");
+    }
+    auto store = KeyValueStore::Open(StorePath());
+    EXPECT_FALSE(store->HasKey("flushed"));
+    EXPECT_EQ(store->GetInt("unflushed"), 2);
+}
+
+TEST_F(KeyValueStoreTest, TypeMismatchGivesTheDefault) {
+    {
+        auto store = KeyValueStore::Open(StorePath());
+        store->SetInt("int", 5);
+        store->SetString("string", "five");
+        store->SetInt("retyped", 1);
+        store->SetString("retyped", "one");
+        ASSERT_TRUE(store->Flush());
+    }
+    auto store = KeyValueStore::Open(StorePath());
+    EXPECT_EQ(store->GetString("int", "d"), "d");
+    EXPECT_EQ(store->GetInt("string", -1), -1);
+    EXPECT_EQ(store->GetInt("retyped", -1), -1);
+    EXPECT_EQ(store->GetString("retyped"), "one");
+    EXPECT_EQ(store->GetInt("absent", 9), 9);
+    EXPECT_EQ(store->GetString("absent", "d"), "d");
+    EXPECT_EQ(store->GetInt("absent"), 0);
+    EXPECT_EQ(store->GetString("absent"), "");
+}
+
+TEST_F(KeyValueStoreTest, HasKeyAndDeleteKey) {
+    auto store = KeyValueStore::InMemory();
+    EXPECT_FALSE(store->HasKey("k"));
+    store->SetString("k", "");
+    EXPECT_TRUE(store->HasKey("k"));
+    store->DeleteKey("k");
+    EXPECT_FALSE(store->HasKey("k"));
+    EXPECT_EQ(store->GetString("k", "gone"), "gone");
+    store->DeleteKey("never there");
+    EXPECT_FALSE(store->HasKey("never there"));
+}
+
+TEST_F(KeyValueStoreTest, OnlyRealChangesArePending) {
+    auto store = KeyValueStore::Open(StorePath());
+    EXPECT_FALSE(store->HasPendingWrites());
+    EXPECT_TRUE(store->Flush());
+    store->SetInt("a", 1);
+    EXPECT_TRUE(store->HasPendingWrites());
+    ASSERT_TRUE(store->Flush());
+    // What the game sets every frame without change must not cost a disk write.
+    store->SetInt("a", 1);
+    store->DeleteKey("absent");
+    EXPECT_FALSE(store->HasPendingWrites());
+}
+
+TEST_F(KeyValueStoreTest, InMemoryStoreFlushesToNowhere) {
+    auto store = KeyValueStore::InMemory();
+    store->SetInt("a", 1);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_FALSE(store->HasPendingWrites());
+    EXPECT_EQ(store->GetInt("a"), 1);
+    EXPECT_TRUE(store->File().empty());
+}
+
+struct BrokenFile {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+const BrokenFile kBrokenFiles[] = {
+    {"garbage", [](const fs::path& p) { WriteBytes(p, "not a database\n"s + std::string(3000, '\xA5')); }},
+    {"garbage with a wal",
+     [](const fs::path& p) {
+         WriteBytes(p, "definitely not SQLite");
+         WriteBytes(fs::path(p) += "-wal", "a stray journal");
+     }},
+    {"other program's database", [](const fs::path& p) { WriteDatabase(p, "CREATE TABLE scores(name, points)"); }},
+    {"kv with wrong columns",
+     [](const fs::path& p) { WriteDatabase(p, "CREATE TABLE kv(id INTEGER PRIMARY KEY, name TEXT, value)"); }},
+    {"kv whose values have a type",
+     [](const fs::path& p) { WriteDatabase(p, "CREATE TABLE kv(k TEXT PRIMARY KEY, v TEXT)"); }},
+    {"kv view", [](const fs::path& p) { WriteDatabase(p, "CREATE VIEW kv AS SELECT 'k' AS k, 1 AS v"); }},
+    {"corrupted store",
+     [](const fs::path& p) {
+         {
+             auto store = KeyValueStore::Open(p);
+             for (int i = 0; i < 2000; ++i) store->SetString(fmt::format("key {}", i), std::string(100, 'v'));
+             ASSERT_TRUE(store->Flush());
+         }
+         auto bytes = ReadBytes(p);
+         ASSERT_GT(bytes.size(), 20'000u);
+         bytes.replace(8192, 4096, 4096, '\x5A');
+         WriteBytes(p, bytes);
+     }},
+};
+
+TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+    for (auto& broken : kBrokenFiles) {
+        SCOPED_TRACE(broken.name);
+        fs::remove_all(Dir());
+        fs::create_directories(Dir());
+        const auto file = StorePath();
+        broken.make(file);
+        std::vector<std::pair<std::string, std::string>> originals;  // suffix, bytes
+        for (auto suffix : {"", "-wal", "-shm"})
+            if (fs::exists(fs::path(file) += suffix)) originals.emplace_back(suffix, ReadBytes(fs::path(file) += suffix));
+
+        const auto before = std::chrono::system_clock::now();
+        LogCapture capture;
+        auto store = KeyValueStore::Open(file);
+
+        std::vector<fs::path> aside;
+        for (auto& entry : fs::directory_iterator(file.parent_path()))
+            if (auto name = entry.path().filename().string();
+                name.starts_with("store.db.broken-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u);
+        auto stamp = std::stoll(aside[0].filename().string().substr(std::string("store.db.broken-").size()));
+        EXPECT_NEAR(static_cast<double>(stamp),
+                    static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(before.time_since_epoch()).count()),
+                    5.0);
+        for (auto& [suffix, bytes] : originals) EXPECT_EQ(ReadBytes(fs::path(aside[0]) += suffix), bytes) << suffix;
+
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_TRUE(capture.Contains(file.string()));
+        EXPECT_TRUE(capture.Contains(aside[0].string()));
+
+        EXPECT_FALSE(store->HasKey("key 1"));
+        store->SetInt("fresh", 1);
+        ASSERT_TRUE(store->Flush());
+        store.reset();
+        LogCapture reopened;
+        store = KeyValueStore::Open(file);
+        EXPECT_TRUE(reopened.Lines().empty());
+        EXPECT_EQ(store->GetInt("fresh"), 1);
+    }
+}
+
+TEST_F(KeyValueStoreTest, UncreatableFileLeavesAStoreInMemoryOnly) {
+    // A regular file where the directory should be: fails for root too, unlike a chmod.
+    WriteBytes(Dir() / "saves", "in the way");
+    LogCapture capture;
+    auto store = KeyValueStore::Open(StorePath());
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_TRUE(capture.Contains(StorePath().string()));
+    EXPECT_TRUE(capture.Contains("memory"));
+
+    store->SetInt("a", 3);
+    EXPECT_EQ(store->GetInt("a"), 3);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_TRUE(store->HasPendingWrites());
+    EXPECT_EQ(ReadBytes(Dir() / "saves"), "in the way");
+}
+
+// Sets an environment variable for one scope; nullopt unsets it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (_old)
+            setenv(_name, _old->c_str(), 1);
+        else
+            unsetenv(_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+TEST(KeyValueStoreDirectoryTest, HonoursXdgDataHomeElseHome) {
+    struct Case {
+        std::optional<std::string> xdg;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/data/xdg/tiltmaze"},
+        {"relative/xdg", "/home/player/.local/share/tiltmaze"},
+        {"", "/home/player/.local/share/tiltmaze"},
+        {std::nullopt, "/home/player/.local/share/tiltmaze"},
+    };
+    ScopedEnv home("HOME", "/home/player");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.xdg.value_or("<unset>"));
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(KeyValueStore::DefaultDirectory(), fs::path(c.expected));
+    }
+}
+
+// Runs in the forked child until it is killed: every report on the pipe follows a completed flush.
+[[noreturn]] void FlushUntilKilled(const fs::path& file, int reportFd) {
+    auto store = KeyValueStore::Open(file);
+    for (int n = store->GetInt("counter") + 1;; ++n) {
+        store->SetInt("counter", n);
+        store->SetInt("double", 2 * n);
+        store->SetString("label", fmt::format("run {}", n));
+        if (n % 2)
+            store->SetInt("odd", n);
+        else
+            store->DeleteKey("odd");
+        if (!store->Flush()) _exit(3);
+        if (write(reportFd, &n, sizeof n) != sizeof n) _exit(4);
+    }
+}
+
+void ExpectConsistent(const KeyValueStore& store, int counter) {
+    if (counter == 0) {
+        EXPECT_FALSE(store.HasKey("double"));
+        EXPECT_FALSE(store.HasKey("label"));
+        EXPECT_FALSE(store.HasKey("odd"));
+        return;
+    }
+    EXPECT_EQ(store.GetInt("double"), 2 * counter);
+    EXPECT_EQ(store.GetString("label"), fmt::format("run {}", counter));
+    EXPECT_EQ(store.HasKey("odd"), counter % 2 == 1);
+    if (counter % 2) {
+        EXPECT_EQ(store.GetInt("odd"), counter);
+    }
+}
+
+TEST_F(KeyValueStoreTest, KilledWriterLosesAtMostTheFlushInFlight) {
+    const auto file = StorePath();
+    auto seed = std::random_device{}();
+    SCOPED_TRACE(fmt::format("seed {}", seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 25'000);
+
+    int counter = 0;
+    int runsThatFlushed = 0;
+    for (int run = 0; run < 60; ++run) {
+        SCOPED_TRACE(fmt::format("run {}", run));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            FlushUntilKilled(file, fds[1]);
+        }
+        close(fds[1]);
+        // The pipe holds thousands of reports, more than the child can flush in this time.
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exited by itself: " << status;
+
+        std::string reports;
+        char buffer[4096];
+        for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) reports.append(buffer, static_cast<std::size_t>(got));
+        close(fds[0]);
+        int lastReported = counter;
+        if (reports.size() >= sizeof(int)) {
+            std::memcpy(&lastReported, reports.data() + (reports.size() / sizeof(int) - 1) * sizeof(int), sizeof(int));
+            ++runsThatFlushed;
+        }
+
+        LogCapture capture;
+        auto store = KeyValueStore::Open(file);
+        ASSERT_TRUE(capture.Lines().empty()) << capture.Lines().front();
+        int stored = store->GetInt("counter");
+        ASSERT_TRUE(stored == lastReported || stored == lastReported + 1)
+            << "stored " << stored << ", last reported " << lastReported;
+        ExpectConsistent(*store, stored);
+        if (HasFailure()) return;
+        counter = stored;
+    }
+    // Otherwise every kill landed before the first flush and nothing was tested.
+    EXPECT_GE(runsThatFlushed, 20);
+}
+
+}  // namespace
