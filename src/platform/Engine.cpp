@@ -72,11 +72,13 @@ void Engine::RunFrame() {
     _clock->BeginFrame();
     double now = _clock->Now();
     double frameStart = now;
-    _time.unscaledDeltaTime = static_cast<float>(now - _time.lastFrameReal);
+    double realDelta = now - _time.lastFrameReal;
+    double gameDelta = std::min(realDelta, static_cast<double>(Time::kMaximumDeltaTime)) * _time.timeScale;
+    _time.unscaledDeltaTime = static_cast<float>(realDelta);
+    _time.deltaTime = static_cast<float>(gameDelta);
     _time.lastFrameReal = now;
     _time.realTime = now - _time.startReal;
-    _time.deltaTime = std::min(_time.unscaledDeltaTime, Time::kMaximumDeltaTime) * _time.timeScale;
-    _time.gameTime += _time.deltaTime;
+    _time.gameTime += gameDelta;
     ++_time.frameCount;
 
     PollInput();
@@ -97,7 +99,7 @@ void Engine::RunFrame() {
     EndPhase();
 
     _phase = Phase::Render;
-    _audio->Update(_time.unscaledDeltaTime);
+    _audio->Update(realDelta);
     _window->Render();
     EndPhase();
 
