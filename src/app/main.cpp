@@ -1,7 +1,43 @@
-#include "platform/Engine.h"
+// tiltmaze: starts the engine and its first scene.
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
-int main() {
-    engine::Engine e;
-    e.RunFrames(3);
+#include <CLI/CLI.hpp>
+
+#include "app/Demo.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Scenes.h"
+#include "platform/Time.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"tiltmaze - roll the marbles into their holes"};
+    bool headless = false;
+    bool verbose = false;
+    std::string dataDir;
+    int maxFrames = 60 * 60;
+    app.add_flag("--headless", headless, "Run without a window, at 60 simulated frames per second");
+    app.add_flag("--verbose", verbose, "Print the debug log");
+    app.add_option("--data-dir", dataDir, "Where saved data lives (default: the XDG data directory)");
+    app.add_option("--max-frames", maxFrames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    CLI11_PARSE(app, argc, argv);
+
+    if (verbose)
+        engine::Debug::SetSink([](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        });
+
+    std::filesystem::path dir = dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(dataDir);
+    engine::EngineBackends backends;
+    if (!dir.empty()) backends.store = engine::KeyValueStore::Open(dir / engine::KeyValueStore::kFileName);
+    // There is no window backend yet, so every run is headless for now.
+    (void)headless;
+    engine::Engine engine(std::move(backends));
+
+    demo::RegisterDemoScene();
+    engine::Scenes::Load("Demo");
+    for (int frame = 0; frame < maxFrames && !engine::Application::IsQuitting(); ++frame) engine.RunFrame();
     return 0;
 }
