@@ -124,7 +124,8 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     if (parent && parent->IsChildOf(*this)) return;
-    if (parent && &parent->gameObject().Engine() != &gameObject().Engine()) return;
+    // Templates and live objects never mix: a template is only ever cloned.
+    if (parent && parent->gameObject().IsTemplate() != gameObject().IsTemplate()) return;
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     Vector3 worldScale = LossyScale();

@@ -45,7 +45,8 @@ public:
 
     Transform* Parent() const { return _parent; }
     // Re-parent; with worldPositionStays the world pose is kept, otherwise the local one.
-    // Null makes the object a root object. Refuses to make an object its own descendant.
+    // Null makes the object a root object. Refuses to make an object its own descendant,
+    // and to mix template and live objects.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform& Root();
 
