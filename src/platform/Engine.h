@@ -30,6 +30,7 @@
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Object.h"
+#include "platform/Random.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/Resources.h"
 #include "platform/Scenes.h"
@@ -83,6 +84,7 @@ public:
     PhysicsWorld& Physics() { return *_physics; }
     RoutineScheduler& Routines() { return _routines; }
     const InputState& GetInput() const { return _input; }
+    Pcg32& RandomGenerator() { return _random; }
 
     // Live (non-template) objects in creation order.
     std::size_t ObjectCount() const { return _objectCount; }
@@ -158,6 +160,7 @@ private:
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<PhysicsWorld> _physics;
     RoutineScheduler _routines;
+    Pcg32 _random;
 
     TimeState _time;
     InputState _input;
