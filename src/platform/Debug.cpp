@@ -1,6 +1,8 @@
 #include "platform/Debug.h"
 
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -12,8 +14,31 @@ Debug::Sink& CurrentSink() {
 }
 }  // namespace
 
+namespace {
+std::thread::id g_mainThread = std::this_thread::get_id();
+std::mutex g_queueMutex;
+std::vector<std::string> g_queued;
+}  // namespace
+
 void Debug::Log(std::string_view line) {
+    if (std::this_thread::get_id() != g_mainThread) {
+        std::lock_guard lock(g_queueMutex);
+        g_queued.emplace_back(line);
+        return;
+    }
     if (auto& sink = CurrentSink()) sink(line);
+}
+
+void Debug::SetMainThread() { g_mainThread = std::this_thread::get_id(); }
+
+void Debug::DeliverQueued() {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(g_queueMutex);
+        if (g_queued.empty()) return;
+        lines.swap(g_queued);
+    }
+    for (auto& l : lines) Log(l);
 }
 
 void Debug::Warning(std::string_view line) {

@@ -27,6 +27,12 @@ public:
     // Returns the previous sink, so a test can restore it.
     static Sink SetSink(Sink sink);
     static bool HasSink();
+
+    // Lines logged on other threads wait in a queue until the main thread (the one that
+    // created the engine) passes them on in its next frame, so the sink is never called
+    // concurrently and sessions stay deterministic.
+    static void SetMainThread();
+    static void DeliverQueued();
 };
 
 // Captures every log line while it lives; for tests.

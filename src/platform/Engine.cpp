@@ -33,9 +33,11 @@ Engine::Engine(EngineBackends b)
       _inputBackend(b.input ? std::move(b.input) : std::make_unique<HeadlessInput>()),
       _audio(b.audio ? std::move(b.audio) : std::make_unique<HeadlessAudio>()),
       _window(b.window ? std::move(b.window) : std::make_unique<HeadlessWindow>()),
-      _store(b.store ? std::move(b.store) : KeyValueStore::InMemory()) {
+      _store(b.store ? std::move(b.store) : KeyValueStore::InMemory()),
+      _services(b.services ? std::move(b.services) : std::make_unique<HeadlessServices>()) {
     assert(!g_current && "only one engine runs at a time");
     g_current = this;
+    Debug::SetMainThread();
     _physics = std::make_unique<PhysicsWorld>();
     _time.startReal = _time.lastFrameReal = _clock->Now();
     _objects.reserve(1024);
@@ -116,6 +118,8 @@ void Engine::EndPhase() { FlushDestroyed(); }
 
 void Engine::PollInput() {
     _phase = Phase::Input;
+    _services->BeginFrame();
+    Debug::DeliverQueued();
     _input.pointerPressed = _input.pointerReleased = _input.backPressed = false;
     _appEvents.clear();
     _inputBackend->Poll(_input, _appEvents);

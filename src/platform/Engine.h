@@ -34,6 +34,7 @@
 #include "platform/RoutineScheduler.h"
 #include "platform/Resources.h"
 #include "platform/Scenes.h"
+#include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 
@@ -49,13 +50,14 @@ const std::vector<Component*>& LiveComponents();
 }
 
 // Any backend left empty gets its headless counterpart (simulated clock at 1/60 s per
-// frame, no window, scripted input, silent audio, a store in memory).
+// frame, no window, scripted input, silent audio, a store in memory, fixed services).
 struct EngineBackends {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<InputBackend> input;
     std::unique_ptr<AudioBackend> audio;
     std::unique_ptr<WindowBackend> window;
     std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<PlatformServices> services;
 };
 
 class Engine {
@@ -81,6 +83,7 @@ public:
     AudioBackend& GetAudioBackend() { return *_audio; }
     WindowBackend& GetWindow() { return *_window; }
     KeyValueStore& Store() { return *_store; }
+    PlatformServices& GetServices() { return *_services; }
     PhysicsWorld& Physics() { return *_physics; }
     RoutineScheduler& Routines() { return _routines; }
     const InputState& GetInput() const { return _input; }
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<AudioBackend> _audio;
     std::unique_ptr<WindowBackend> _window;
     std::unique_ptr<KeyValueStore> _store;
+    std::unique_ptr<PlatformServices> _services;
     std::unique_ptr<PhysicsWorld> _physics;
     RoutineScheduler _routines;
     Pcg32 _random;

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessBackends.h"
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -104,6 +105,49 @@ void HeadlessAudio::Update(double realDelta) {
             }
         }
     }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+HeadlessServices::~HeadlessServices() {
+    {
+        std::lock_guard lock(_mutex);
+        _released = true;
+    }
+    _gate.notify_all();
+    if (_worker.joinable()) _worker.join();
+}
+
+std::optional<std::string> HeadlessServices::InitializeOnlineServices(const InitializationOptions& options,
+                                                                      std::function<void(TaskStatus)> continuation) {
+    if (_startError) return std::exchange(_startError, std::nullopt);
+    if (_worker.joinable()) return std::string("the online services are already starting");
+    _environment = options.environment;
+    _state = OnlineServicesState::Initializing;
+    _worker = std::thread([this, continuation = std::move(continuation)] {
+        {
+            std::unique_lock lock(_mutex);
+            _gate.wait(lock, [this] { return _released; });
+        }
+        if (_outcome == TaskStatus::Completed) _state = OnlineServicesState::Initialized;
+        continuation(_outcome);
+    });
+    return std::nullopt;
+}
+
+void HeadlessServices::BeginFrame() {
+    ++_frame;
+    if (_frame < _readyFrame || !_worker.joinable()) return;
+    {
+        std::lock_guard lock(_mutex);
+        if (_released) return;
+        _released = true;
+    }
+    _gate.notify_all();
+    // Wait for the continuation, so it lands in this frame on every run.
+    _worker.join();
 }
 
 }  // namespace engine

@@ -90,3 +90,58 @@ private:
 };
 
 }  // namespace engine
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/Services.h"
+
+namespace engine {
+
+// Opens nothing (it only remembers the URIs), speaks a fixed language, lives on a fixed
+// date, and completes the online start on a real worker thread at a fixed frame, which the
+// engine waits for, so the ready flag turns up in the same frame every run.
+class HeadlessServices final : public PlatformServices {
+public:
+    explicit HeadlessServices(std::string language = "English", int onlineReadyFrame = 3)
+        : _language(std::move(language)), _readyFrame(onlineReadyFrame) {}
+    ~HeadlessServices() override;
+
+    bool OpenUrl(std::string_view uri) override {
+        _opened.emplace_back(uri);
+        return true;
+    }
+    std::string SystemLanguage() const override { return _language; }
+    Date Now() const override { return _now; }
+    std::optional<std::string> InitializeOnlineServices(const InitializationOptions& options,
+                                                        std::function<void(TaskStatus)> continuation) override;
+    OnlineServicesState OnlineState() const override { return _state.load(); }
+    void BeginFrame() override;
+
+    void SetNow(Date d) { _now = d; }
+    void SetOnlineOutcome(TaskStatus s) { _outcome = s; }
+    // Makes the next start fail at once with this message.
+    void FailNextStart(std::string message) { _startError = std::move(message); }
+    const std::vector<std::string>& OpenedUrls() const { return _opened; }
+    const std::string& Environment() const { return _environment; }
+
+private:
+    std::string _language;
+    int _readyFrame;
+    int _frame = 0;
+    Date _now{2026, 1, 1, 12, 0, 0};
+    std::vector<std::string> _opened;
+    std::string _environment;
+    std::optional<std::string> _startError;
+    TaskStatus _outcome = TaskStatus::Completed;
+    std::atomic<OnlineServicesState> _state{OnlineServicesState::Uninitialized};
+    std::thread _worker;
+    std::mutex _mutex;
+    std::condition_variable _gate;
+    bool _released = false;
+};
+
+}  // namespace engine

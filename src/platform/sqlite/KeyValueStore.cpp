@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "platform/Debug.h"
+#include "platform/Trace.h"
 
 namespace engine {
 
@@ -310,9 +311,16 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
     return std::string(defaultValue);
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) { Set(key, value); }
+// Sessions trace every write the game makes, changed or not: it shows what the game did.
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    Trace::Event("store").Str("key", key).Int("value", value);
+    Set(key, value);
+}
 
-void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    Trace::Event("store").Str("key", key).Str("value", value);
+    Set(key, std::string(value));
+}
 
 // Setting what is already there is free, so the game may set a value every frame.
 void KeyValueStore::Set(std::string_view key, Value value) {
@@ -324,6 +332,7 @@ void KeyValueStore::Set(std::string_view key, Value value) {
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
+    Trace::Event("delete").Str("key", key);
     auto it = _values.find(key);
     if (it == _values.end()) return;
     _pending.insert_or_assign(it->first, std::nullopt);
@@ -331,6 +340,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
 }
 
 bool KeyValueStore::Flush() {
+    Trace::Event("flush");
     if (_pending.empty()) return true;
     if (_backing == Backing::Memory) {
         _pending.clear();
