@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
+#include "platform/Trace.h"
 #include "platform/headless/HeadlessBackends.h"
 
 namespace engine {
@@ -254,6 +255,7 @@ void Engine::CompleteSceneLoad(SceneLoad::State& load) {
     for (GameObject* go : built)
         if (!go->Parent() && !go->_dying) UpdateActive(*go);
     load.done = true;
+    Trace::Event("scene").Str("name", load.name).Str("mode", load.mode == LoadMode::Single ? "single" : "additive");
     for (std::size_t i = 0; i < _components.size(); ++i)
         if (Component* c = _components[i]; c && c->_live) c->OnSceneLoaded(info);
 }
