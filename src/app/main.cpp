@@ -1,4 +1,4 @@
-// tiltmaze: starts the engine and its first scene.
+// tiltmaze: starts the game, or a headless session of it driven by a script.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Demo.h"
+#include "app/Session.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -16,26 +17,37 @@ int main(int argc, char** argv) {
     CLI::App app{"tiltmaze - roll the marbles into their holes"};
     bool headless = false;
     bool verbose = false;
-    std::string dataDir;
+    std::string dataDir, script, trace, language = "English";
     int maxFrames = 60 * 60;
     app.add_flag("--headless", headless, "Run without a window, at 60 simulated frames per second");
     app.add_flag("--verbose", verbose, "Print the debug log");
     app.add_option("--data-dir", dataDir, "Where saved data lives (default: the XDG data directory)");
-    app.add_option("--max-frames", maxFrames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--script", script, "Play this session script (see docs/sessions.md)")->check(CLI::ExistingFile);
+    app.add_option("--trace", trace, "Write the session's trace here, one JSON object per line");
+    app.add_option("--lang", language, "The system language a headless session reports (English, German, ...)");
+    app.add_option("--max-frames", maxFrames, "Stop the demo after this many frames")->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
+
+    if (!script.empty()) {
+        app::SessionOptions options;
+        options.script = script;
+        options.trace = trace;
+        options.dataDir = dataDir;
+        options.language = language;
+        options.verbose = verbose;
+        return app::RunSession(options);
+    }
 
     if (verbose)
         engine::Debug::SetSink([](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         });
-
     std::filesystem::path dir = dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(dataDir);
     engine::EngineBackends backends;
     if (!dir.empty()) backends.store = engine::KeyValueStore::Open(dir / engine::KeyValueStore::kFileName);
-    // There is no window backend yet, so every run is headless for now.
+    // No window backend yet: without a script the engine's demo scene runs headless.
     (void)headless;
     engine::Engine engine(std::move(backends));
-
     demo::RegisterDemoScene();
     engine::Scenes::Load("Demo");
     for (int frame = 0; frame < maxFrames && !engine::Application::IsQuitting(); ++frame) engine.RunFrame();

@@ -50,8 +50,10 @@ struct Probe : Component {
 TEST(FrameOrder, OneFrameRunsItsPhasesInOrder) {
     Journal journal;
     auto* input = new HeadlessInput();
-    Engine engine{EngineBackends{nullptr, std::unique_ptr<InputBackend>(input), nullptr,
-                                 std::make_unique<JournalWindow>(&journal), nullptr}};
+    EngineBackends backends;
+    backends.input.reset(input);
+    backends.window = std::make_unique<JournalWindow>(&journal);
+    Engine engine{std::move(backends)};
     Scenes::Register("Level", [](std::string&) { return true; });
     GameObject& go = GameObject::Create("probe");
     DontDestroyOnLoad(go);

@@ -23,7 +23,11 @@ struct StepCounter : Component {
 
 struct TimeTest : ::testing::Test {
     SimulatedClock* clock = new SimulatedClock();
-    Engine engine{EngineBackends{std::unique_ptr<Clock>(clock), nullptr, nullptr, nullptr, nullptr}};
+    Engine engine{[this] {
+        EngineBackends b;
+        b.clock.reset(clock);
+        return b;
+    }()};
     StepCounter& counter = GameObject::Create("c").AddComponent<StepCounter>();
 };
 

@@ -1,0 +1,205 @@
+#include "app/GameSetup.h"
+
+#include "core/GameManager.h"
+#include "core/LoadMainLevel.h"
+#include "core/Main.h"
+#include "core/SceneHelpers.h"
+#include "core/SceneManager.h"
+#include "core/TimeManager.h"
+#include "platform/Audio.h"
+#include "platform/Content.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Localization.h"
+#include "platform/Scenes.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Tweens.h"
+#include "platform/ui/UILayout.h"
+#include "platform/ui/Widgets.h"
+#include "progress/GameData.h"
+#include "progress/ScoreManager.h"
+#include "progress/SettingsManager.h"
+#include "services/InitializeGamingServices.h"
+#include "sound/GeneratedClips.h"
+#include "sound/SoundManager.h"
+#include "ui/Buttons.h"
+#include "ui/DateHelper.h"
+#include "ui/GUIRoot.h"
+#include "ui/TextScreens.h"
+
+namespace tiltmaze {
+
+namespace {
+
+template <class T>
+void Register(const char* name) {
+    UILayout::RegisterComponent(name, [](GameObject& go, const toml::table&) { go.AddComponent<T>(); });
+}
+
+void RegisterComponents() {
+    Register<Go_Title>("Go_Title");
+    Register<Go_Title_Directly>("Go_Title_Directly");
+    Register<Go_Select>("Go_Select");
+    Register<Go_ModeSelect>("Go_ModeSelect");
+    Register<Go_Privacy>("Go_Privacy");
+    Register<Go_Legal>("Go_Legal");
+    Register<Level_Start>("Level_Start");
+    Register<Level_Pause>("Level_Pause");
+    Register<Level_Restart>("Level_Restart");
+    Register<Level_OpenRestart>("Level_OpenRestart");
+    Register<Level_CheckpointContinue>("Level_CheckpointContinue");
+    Register<Level_Continue>("Level_Continue");
+    Register<Navigation_MoreGames>("Navigation_MoreGames");
+    Register<Navigation_MoreLevels>("Navigation_MoreLevels");
+    Register<Navigation_NewGames>("Navigation_NewGames");
+    Register<Navigation_MobileGames>("Navigation_MobileGames");
+    Register<ShowWhenGerman>("ShowWhenGerman");
+    UILayout::RegisterComponent("Level_GroupSelect", [](GameObject& go, const toml::table& f) {
+        go.AddComponent<Level_GroupSelect>().direction = f["direction"].value_or(1);
+    });
+    UILayout::RegisterComponent("Level_Button", [](GameObject& go, const toml::table& f) {
+        go.AddComponent<Level_Button>().myId = f["myId"].value_or(-1);
+    });
+    UILayout::RegisterComponent("AgeCeck", [](GameObject& go, const toml::table&) {
+        go.AddComponent<AgeCeck>().myEvent = GameManager::Events::AgeCheckConfirm;
+    });
+    UILayout::RegisterComponent("PolicyText", [](GameObject& go, const toml::table&) {
+        go.AddComponent<PolicyText>().textList = go.GetComponent<UITextList>();
+    });
+    UILayout::RegisterComponent("LegalText", [](GameObject& go, const toml::table&) {
+        go.AddComponent<LegalText>().textList = go.GetComponent<UITextList>();
+    });
+    UILayout::RegisterComponent("SceneObjectTimedHide", [](GameObject& go, const toml::table&) {
+        go.AddComponent<SceneObjectTimedHide>();
+    });
+}
+
+// Every clip the sound manager knows, generated until recorded sounds replace them.
+std::vector<ClipPtr> LoadGameClips() {
+    RegisterGeneratedClips();
+    std::vector<ClipPtr> clips;
+    for (const std::string& name : SoundManager::ClipNames())
+        if (ClipPtr clip = Audio::LoadClip(name)) clips.push_back(std::move(clip));
+    return clips;
+}
+
+GameObject* ChildByPath(GameObject& root, std::string_view path) {
+    Transform* t = &root.transform();
+    while (!path.empty() && t) {
+        auto slash = path.find('/');
+        t = t->Find(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return t ? &t->gameObject() : nullptr;
+}
+
+// Hands the screen controller the objects the layout holds for it.
+void WireScreens(GUIRoot& gui, GameObject& ui) {
+    auto find = [&](const char* path) { return ChildByPath(ui, path); };
+    auto toggle = [&](const char* path) -> UIToggle* {
+        GameObject* go = find(path);
+        return go ? go->GetComponent<UIToggle>() : nullptr;
+    };
+    if (GameObject* title = find("Title/Txt_Tap")) gui.cta_title = title->GetComponent<TweenPosition>();
+    gui._levelBackground = find("LevelBackground");
+    gui._difficulty = {toggle("Checkboxes/Tgl_Easy"), toggle("Checkboxes/Tgl_Normal"), toggle("Checkboxes/Tgl_Hard")};
+    gui.joyState = toggle("Checkboxes/Tgl_Drag");
+    gui.audioState = toggle("Checkboxes/Tgl_Sound");
+    gui._analytics = toggle("Privacy_Window/Tgl_Analytics");
+    gui.info = find("LevelInfoTemplate");
+    gui.blocker = find("Blocker");
+    gui.invisibleButton = find("InvisibleButton");
+    gui.calibrateGO = find("Level_Run/Btn_Calibrate");
+    gui.calibrateInfo = find("Level_Run/CalibrateInfo");
+    gui.calibrateCenter = find("Level_Run/CalibrateCenter");
+    gui.dragArea = find("Level_Run/DragArea");
+    if (GameObject* select = find("Level_Select"))
+        for (Transform* child : select->transform().Children())
+            if (child->gameObject().Name().find("Btns") != std::string::npos) gui.levelBtnGroups.emplace_back(&child->gameObject());
+
+    GUIRoot* g = &gui;
+    for (auto& t : gui._difficulty)
+        if (t) t->onChange.Add([g] { g->Difficulty(); });
+    if (gui.joyState) gui.joyState->onChange.Add([g] { g->SetJoyEnabled(); });
+    if (gui.audioState) gui.audioState->onChange.Add([g] { g->AudioMute(); });
+    if (gui._analytics) gui._analytics->onChange.Add([g] { g->toggleAnalytics(); });
+    if (GameObject* calibrate = gui.calibrateGO.Get())
+        if (auto* b = calibrate->GetComponent<UIButton>()) b->onClick.Add([g] { g->CalibrateAccelerometer(); });
+    if (GameObject* close = find("Level_Run/CalibrateInfo/Btn_Close"))
+        if (auto* b = close->GetComponent<UIButton>()) b->onClick.Add([g] { g->CloseCalibrateInfo(); });
+    if (GameObject* invisible = gui.invisibleButton.Get())
+        if (auto* b = invisible->GetComponent<UIButton>()) b->onClick.Add([g] { g->OnInvisibleButton(); });
+    if (GameObject* age = find("Age_Check"))
+        if (auto* input = age->GetComponentInChildren<UIInput>(true))
+            input->onChange.Add([] { GameManager::Instance()->AgeCheckChanged(); });
+}
+
+bool BuildMain(std::string& error) {
+    // The services live on the root object, which keeps itself alive across scene loads.
+    GameObject& root = GameObject::Create("Main");
+    root.AddComponent<InitializeGamingServices>();
+    root.AddComponent<GameManager>();
+    root.AddComponent<GameData>();
+    root.AddComponent<ScoreManager>();
+    GameObject& soundObject = GameObject::Create("SoundManager", &root.transform());
+    auto& sound = soundObject.AddComponent<SoundManager>();
+    sound.clips = LoadGameClips();
+    sound.minPitch = 0.8f;
+    sound.maxPitch = 1.2f;
+
+    std::string layoutError;
+    auto text = Content::ReadText("ui/main.toml", layoutError);
+    GameObject* ui = text ? UILayout::Build(*text, Content::PathOf("ui/main.toml").string(), nullptr, layoutError) : nullptr;
+    if (!ui) {
+        error = layoutError;
+        return false;
+    }
+    auto& gui = ui->AddComponent<GUIRoot>();
+    WireScreens(gui, *ui);
+
+    auto& main = root.AddComponent<Main>();
+    main.initializeGamingServices = root.GetComponent<InitializeGamingServices>();
+    main._soundManager = &sound;
+    return true;
+}
+
+}  // namespace
+
+void ResetGameStatics() {
+    GameManager::ResetStatics();
+    Main::ResetStatics();
+    SceneManager::ResetStatics();
+    GUIRoot::ResetStatics();
+    InitializeGamingServices::ResetStatics();
+    GameData::ResetStatics();
+    ScoreManager::ResetStatics();
+    SettingsManager::ResetStatics();
+    TimeManager::TimeIsPaused = false;
+    Localization::Reset();
+}
+
+void SetUpGame() {
+    ResetGameStatics();
+    std::string error;
+    if (auto text = Content::ReadText("localization.toml", error)) {
+        if (!Localization::LoadFromToml(*text, Content::PathOf("localization.toml").string(), error))
+            Debug::Warning(error);
+    } else {
+        Debug::Warning(error);
+    }
+    RegisterSettingsTemplate();
+    RegisterComponents();
+    Scenes::Register("Loader", [](std::string&) {
+        GameObject::Create("Loader").AddComponent<LoadMainLevel>();
+        return true;
+    });
+    Scenes::Register("Main", BuildMain);
+    Scenes::Register(GameManager::EnvironmentScene, [](std::string&) {
+        GameObject::Create("Environment");
+        return true;
+    });
+}
+
+void LaunchGame() { Scenes::Load("Loader", LoadMode::Single); }
+
+}  // namespace tiltmaze

@@ -1,0 +1,298 @@
+#include "app/Session.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cxxabi.h>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "app/GameSetup.h"
+#include "core/GameManager.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Trace.h"
+#include "platform/headless/HeadlessBackends.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UISystem.h"
+#include "ui/Buttons.h"
+#include "ui/GUIRoot.h"
+
+namespace app {
+
+using namespace engine;
+using tiltmaze::GameManager;
+using tiltmaze::GUIRoot;
+
+namespace {
+
+struct CommandShape {
+    const char* name;
+    int minArgs;
+    int maxArgs;
+};
+constexpr CommandShape kCommands[] = {
+    {"frames", 1, 1},   {"seconds", 1, 1}, {"tap", 1, 1},        {"tap-level", 1, 1}, {"type", 1, 99},
+    {"toggle", 2, 2},   {"key", 1, 1},     {"tilt", 3, 3},       {"drag-start", 0, 0}, {"drag", 2, 2},
+    {"drag-end", 0, 0}, {"background", 0, 0}, {"foreground", 0, 0}, {"expect", 2, 3},  {"quit", 0, 0},
+};
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool ToInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ToFloat(const std::string& s, float& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// The class name of a component, without its namespace ("Go_Select").
+std::string ClassName(const Component& c) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : typeid(c).name();
+    std::free(demangled);
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+bool Clickable(const GameObject& go) {
+    if (!go.ActiveInHierarchy()) return false;
+    auto* touch = go.GetComponent<TouchCollider>();
+    if (!touch || !touch->Enabled()) return false;
+    auto* button = go.GetComponent<UIButton>();
+    return !button || (button->Enabled() && button->Interactable());
+}
+
+// Every live object, in creation order, that passes the test.
+template <class Pred>
+GameObject* FirstObject(Pred pred) {
+    std::vector<Component*> all;
+    FindObjectsOfType<Component>(all);
+    for (Component* c : all)
+        if (pred(c->gameObject(), *c)) return &c->gameObject();
+    return nullptr;
+}
+
+class Runner {
+public:
+    Runner(const SessionOptions& options, Engine& engine, HeadlessInput& input)
+        : _options(options), _engine(engine), _input(input) {}
+
+    // Empty when the line went well, else what went wrong.
+    std::string Run(const ScriptLine& line, bool& quit) {
+        const std::string& c = line.command;
+        const auto& a = line.args;
+        int n = 0;
+        float x = 0, y = 0, z = 0;
+        if (c == "frames") {
+            if (!ToInt(a[0], n) || n < 0) return "frames needs a whole number";
+            RunFrames(n);
+        } else if (c == "seconds") {
+            if (!ToFloat(a[0], x) || x < 0) return "seconds needs a number";
+            RunFrames(static_cast<int>(std::lround(x * 60.0)));
+        } else if (c == "tap") {
+            GameObject* target = FirstObject([&](GameObject& go, Component& comp) {
+                return Clickable(go) && (go.Name() == a[0] || ClassName(comp) == a[0]);
+            });
+            if (!target) return fmt::format("no active, clickable button \"{}\"", a[0]);
+            UISystem::Click(*target);
+        } else if (c == "tap-level") {
+            if (!ToInt(a[0], n)) return "tap-level needs a level index";
+            GameObject* target = FirstObject([&](GameObject& go, Component& comp) {
+                auto* b = dynamic_cast<tiltmaze::Level_Button*>(&comp);
+                return b && b->myId == n && Clickable(go);
+            });
+            if (!target) return fmt::format("no active level button {}", n);
+            UISystem::Click(*target);
+        } else if (c == "type") {
+            GameObject* root = GameObject::Find(a[0]);
+            auto* input = root ? root->GetComponentInChildren<UIInput>() : nullptr;
+            if (!input) return fmt::format("no text input under an active \"{}\"", a[0]);
+            input->SetValue(line.rest, true);
+        } else if (c == "toggle") {
+            GameObject* root = GameObject::Find(a[0]);
+            auto* toggle = root ? root->GetComponentInChildren<UIToggle>() : nullptr;
+            if (!toggle) return fmt::format("no toggle under an active \"{}\"", a[0]);
+            if (a[1] != "on" && a[1] != "off") return "toggle needs on or off";
+            toggle->SetValue(a[1] == "on", true);
+        } else if (c == "key") {
+            if (a[0] != "back") return fmt::format("unknown key \"{}\"", a[0]);
+            _input.PressBack();
+        } else if (c == "tilt") {
+            if (!ToFloat(a[0], x) || !ToFloat(a[1], y) || !ToFloat(a[2], z)) return "tilt needs three numbers";
+            _input.SetAcceleration({x, y, z});
+        } else if (c == "drag-start" || c == "drag" || c == "drag-end") {
+            GameObject* area = FirstObject([](GameObject& go, Component& comp) {
+                return go.ActiveInHierarchy() && dynamic_cast<UIDragArea*>(&comp) != nullptr;
+            });
+            if (!area) return "no active drag area";
+            bool ok = true;
+            if (c == "drag-start") ok = UISystem::BeginDrag(*area);
+            if (c == "drag") {
+                if (!ToFloat(a[0], x) || !ToFloat(a[1], y)) return "drag needs two numbers";
+                ok = UISystem::Drag(*area, {x, y});
+            }
+            if (c == "drag-end") ok = UISystem::EndDrag(*area);
+            if (!ok) return c + " was not taken by the drag area";
+        } else if (c == "background" || c == "foreground") {
+            _input.SendAppEvent(c == "background" ? AppEvent::Kind::Pause : AppEvent::Kind::Resume);
+        } else if (c == "expect") {
+            return Expect(a);
+        } else if (c == "quit") {
+            quit = true;
+        }
+        return {};
+    }
+
+    bool GameQuit() const { return Application::IsQuitting(); }
+
+private:
+    void RunFrames(int n) {
+        for (int i = 0; i < n && !Application::IsQuitting(); ++i) _engine.RunFrame();
+    }
+
+    std::string Expect(const std::vector<std::string>& a) {
+        const std::string& what = a[0];
+        if (what == "state") {
+            GameManager* gm = GameManager::Instance();
+            std::string state = gm ? GameManager::StateName(gm->CurrentState()) : "(no game)";
+            if (state != a[1]) return fmt::format("expected state {}, the game is in {}", a[1], state);
+        } else if (what == "screen") {
+            GUIRoot* gui = GUIRoot::Instance();
+            std::string screen = gui ? gui->state() : "(no screens)";
+            if (screen != a[1]) return fmt::format("expected screen {}, the screen is {}", a[1], screen);
+        } else if (what == "stored") {
+            if (a.size() < 3) return "expect stored needs a key and a value";
+            KeyValueStore& store = _engine.Store();
+            if (!store.HasKey(a[1])) return fmt::format("expected {} = {}, it is absent", a[1], a[2]);
+            bool storedAsInt = store.GetString(a[1], "\x01") == "\x01";
+            std::string actual = storedAsInt ? std::to_string(store.GetInt(a[1])) : store.GetString(a[1]);
+            if (actual != a[2]) return fmt::format("expected {} = {}, it is {}", a[1], a[2], actual);
+        } else if (what == "absent") {
+            if (_engine.Store().HasKey(a[1])) return fmt::format("expected {} to be absent", a[1]);
+        } else {
+            return fmt::format("unknown expectation \"{}\"", what);
+        }
+        return {};
+    }
+
+    const SessionOptions& _options;
+    Engine& _engine;
+    HeadlessInput& _input;
+};
+
+}  // namespace
+
+std::optional<std::vector<ScriptLine>> ParseScript(const std::string& text, const std::string& fileName,
+                                                   std::string& error) {
+    std::vector<ScriptLine> lines;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++number;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::vector<std::string> words = Split(raw);
+        if (words.empty()) continue;
+        ScriptLine line;
+        line.number = number;
+        line.command = words[0];
+        line.args.assign(words.begin() + 1, words.end());
+        const CommandShape* shape = nullptr;
+        for (const CommandShape& s : kCommands)
+            if (line.command == s.name) shape = &s;
+        if (!shape) {
+            error = fmt::format("{}:{}: unknown command \"{}\"", fileName, number, line.command);
+            return std::nullopt;
+        }
+        int count = static_cast<int>(line.args.size());
+        if (count < shape->minArgs || count > shape->maxArgs) {
+            error = fmt::format("{}:{}: {} takes {} argument(s)", fileName, number, line.command,
+                                shape->minArgs == shape->maxArgs ? std::to_string(shape->minArgs)
+                                                                 : fmt::format("{} to {}", shape->minArgs, shape->maxArgs));
+            return std::nullopt;
+        }
+        if (line.command == "type") {
+            // The text is the rest of the line after the object's name, spaces and all.
+            std::size_t at = raw.find(words[1], raw.find(words[0]) + words[0].size()) + words[1].size();
+            line.rest = at < raw.size() ? raw.substr(at + 1) : "";
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+int RunSession(const SessionOptions& options) {
+    std::ifstream scriptFile(options.script);
+    if (!scriptFile) {
+        std::fprintf(stderr, "tiltmaze: cannot read the script %s\n", options.script.string().c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << scriptFile.rdbuf();
+    std::string error;
+    std::string scriptName = options.script.string();
+    auto script = ParseScript(text.str(), scriptName, error);
+    if (!script) {
+        std::fprintf(stderr, "tiltmaze: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::ofstream traceFile;
+    if (!options.trace.empty()) {
+        traceFile.open(options.trace, std::ios::trunc);
+        if (!traceFile) {
+            std::fprintf(stderr, "tiltmaze: cannot write the trace %s\n", options.trace.string().c_str());
+            return 1;
+        }
+        Trace::SetSink([&traceFile](std::string_view line) { traceFile << line << '\n'; });
+    }
+    Debug::SetSink([&options](std::string_view line) {
+        Trace::Event("log").Str("text", line);
+        if (options.verbose) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+
+    int status = 0;
+    {
+        auto* input = new HeadlessInput();
+        EngineBackends backends;
+        backends.input.reset(input);
+        backends.services = std::make_unique<HeadlessServices>(options.language);
+        if (!options.dataDir.empty())
+            backends.store = KeyValueStore::Open(options.dataDir / KeyValueStore::kFileName);
+        Engine engine(std::move(backends));
+        tiltmaze::SetUpGame();
+        tiltmaze::LaunchGame();
+
+        Runner runner(options, engine, *input);
+        bool quit = false;
+        for (const ScriptLine& line : *script) {
+            std::string problem = runner.Run(line, quit);
+            if (!problem.empty()) {
+                std::fprintf(stderr, "tiltmaze: %s:%d: %s\n", scriptName.c_str(), line.number, problem.c_str());
+                status = 1;
+                break;
+            }
+            if (quit || runner.GameQuit()) break;
+        }
+        if (quit) Trace::Event("quit");
+        // Whatever was written but not yet flushed is lost, as it would be when the app is killed.
+    }
+    Debug::SetSink(nullptr);
+    Trace::SetSink(nullptr);
+    return status;
+}
+
+}  // namespace app

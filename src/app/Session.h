@@ -1,0 +1,35 @@
+// A headless session: the game started as a player's launch starts it, driven by a
+// script of player actions at a fixed 1/60 s per frame, with every event written to a
+// trace. Same script and data, same trace, byte for byte.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct SessionOptions {
+    std::filesystem::path script;
+    std::filesystem::path trace;    // empty: no trace file
+    std::filesystem::path dataDir;  // empty: the store lives in memory
+    std::string language = "English";
+    bool verbose = false;
+};
+
+struct ScriptLine {
+    int number = 0;
+    std::string command;
+    std::vector<std::string> args;
+    std::string rest;  // everything after the command's first argument (for `type`)
+};
+
+// Parses a script; a line that is no known command gives "FILE:LINE: message".
+std::optional<std::vector<ScriptLine>> ParseScript(const std::string& text, const std::string& fileName,
+                                                   std::string& error);
+
+// Runs the session; returns the process exit status (0, or 1 with the message on stderr).
+int RunSession(const SessionOptions& options);
+
+}  // namespace app

@@ -1,0 +1,319 @@
+#include "core/GameManager.h"
+
+#include "core/Singleton.h"
+#include "core/SceneManager.h"
+#include "core/TimeManager.h"
+#include "level/LevelMain.h"
+#include "platform/Debug.h"
+#include "platform/Localization.h"
+#include "platform/Time.h"
+#include "platform/Trace.h"
+#include "platform/ui/Controls.h"
+#include "progress/GameData.h"
+#include "progress/ScoreManager.h"
+#include "progress/SettingsManager.h"
+#include "sound/SoundManager.h"
+#include "ui/GUIRoot.h"
+
+namespace tiltmaze {
+
+const char* GameManager::StateName(States s) {
+    switch (s) {
+        case States::Initialising: return "Initialising";
+        case States::Title: return "Title";
+        case States::LoadingLevelScene: return "LoadingLevelScene";
+        case States::ModeSelect: return "ModeSelect";
+        case States::LevelSelect: return "LevelSelect";
+        case States::Ingame: return "Ingame";
+        case States::WaitToShowResult: return "WaitToShowResult";
+        case States::Result: return "Result";
+        case States::Paused: return "Paused";
+        case States::Privacy: return "Privacy";
+        case States::Legal: return "Legal";
+        case States::AgeCheck: return "AgeCheck";
+    }
+    return "?";
+}
+
+const char* GameManager::EventName(Events e) {
+    switch (e) {
+        case Events::Init: return "Init";
+        case Events::GoTitle: return "GoTitle";
+        case Events::LevelLoaded: return "LevelLoaded";
+        case Events::LevelRunFromCheckpoint: return "LevelRunFromCheckpoint";
+        case Events::LevelRun: return "LevelRun";
+        case Events::BackgroundLevelLoaded: return "BackgroundLevelLoaded";
+        case Events::Pause: return "Pause";
+        case Events::UnPause: return "UnPause";
+        case Events::IngameFail: return "IngameFail";
+        case Events::IngameWin: return "IngameWin";
+        case Events::GoPrivacy: return "GoPrivacy";
+        case Events::GoLegal: return "GoLegal";
+        case Events::GoSelect: return "GoSelect";
+        case Events::GoModeSelect: return "GoModeSelect";
+        case Events::ReloadLevel: return "ReloadLevel";
+        case Events::UnloadLevel: return "UnloadLevel";
+        case Events::LevelContinue: return "LevelContinue";
+        case Events::GoTitleOrConsent: return "GoTitleOrConsent";
+        case Events::GoAgeCheck: return "GoAgeCheck";
+        case Events::AgeCheckConfirm: return "AgeCheckConfirm";
+        case Events::AgeCheckSkip: return "AgeCheckSkip";
+    }
+    return nullptr;
+}
+
+GameManager* GameManager::Instance() { return FindInstance(_instance); }
+
+void GameManager::ResetStatics() {
+    _currentLevel = -1;
+    _levelPreviewed = -1;
+    _levelName.clear();
+    EnvironmentScene = "LevelEnvironment";
+    CurrentLevelTestMode = LevelTestModes::None;
+    LoadedFromLevel = false;
+    _instance = nullptr;
+}
+
+float GameManager::Now() const { return static_cast<float>(Time::GameTime()); }
+
+LevelMain* GameManager::CurrentLevelMain() const { return _levelMain.Get(); }
+
+void GameManager::SetState(States s) {
+    if (s != _currentState) Trace::Event("state").Str("from", StateName(_currentState)).Str("to", StateName(s));
+    _currentState = s;
+}
+
+void GameManager::Init() {
+    Debug::Log(myName + " Init");
+    OnEvent(Events::Init);
+    if (GameData::Instance()->Age() == -1)
+        OnEvent(Events::GoAgeCheck);
+    else
+        OnEvent(Events::GoTitle);
+}
+
+void GameManager::SetDifficulty(int value) {
+    _difficulty = value;
+    if (_levelMain) _levelMain->UpdateDifficulty();
+}
+
+void GameManager::OnEvent(Events e) {
+    const char* name = EventName(e);
+    if (!name) return;  // not an event of the game flow
+    Trace::Event("event").Str("name", name);
+    GUIRoot* gui = GUIRoot::Instance();
+    auto levelRunEnd = [&] {
+        SetState(States::Ingame);
+        gui->TriggerEvent("Level_Run", -1);
+    };
+    switch (e) {
+        case Events::Init:
+            SetState(States::Initialising);
+            break;
+        case Events::GoTitle:
+            SetState(States::Title);
+            gui->SetGUIState("Title");
+            break;
+        case Events::LevelLoaded:
+            _levelMain = FindObjectOfType<LevelMain>();
+            ScoreManager::Instance()->Reset();
+            if (_levelMain) _levelMain->LevelInit();
+            TimeManager::TimePaused(false);
+            SetState(States::Ingame);
+            gui->TriggerEvent("ingame", -1);
+            break;
+        case Events::LevelRunFromCheckpoint:
+            _gameStartTime = Now() - GameTimeSpent();
+            if (_levelMain) _levelMain->LevelRun(true);
+            levelRunEnd();
+            break;
+        case Events::LevelRun:
+            Debug::Log("LevelRun");
+            _gameStartTime = Now();
+            _gameTimeSpent = 0;
+            if (_levelMain) _levelMain->LevelRun(false);
+            levelRunEnd();
+            break;
+        case Events::BackgroundLevelLoaded:
+            break;
+        case Events::Pause:
+            _storedState = _currentState;
+            SetState(States::Paused);
+            TimeManager::TimePaused(true);
+            break;
+        case Events::UnPause:
+            TimeManager::TimePaused(false);
+            SetState(_storedState);
+            break;
+        case Events::IngameFail:
+            if (_currentState == States::WaitToShowResult) break;
+            _gameTimeSpent = Now() - GameStartTime();
+            if (_levelMain) _levelMain->Fail();
+            gui->TriggerEvent("ingameFail", -1);
+            break;
+        case Events::IngameWin:
+            if (_currentState == States::WaitToShowResult) break;
+            gui->DisableIngameGUI();
+            if (_levelMain) _levelMain->Win();
+            SoundManager::Instance()->EventCall("winResult");
+            SetState(States::WaitToShowResult);
+            waitTime = 4.0f;
+            wait = 0.0f;
+            break;
+        case Events::GoPrivacy:
+            gui->TriggerEvent("goPrivacy", -1);
+            SetState(States::Privacy);
+            break;
+        case Events::GoLegal:
+            gui->TriggerEvent("goLegal", -1);
+            SetState(States::Legal);
+            break;
+        case Events::GoSelect:
+            gui->TriggerEvent("goSelect", -1);
+            SetState(States::LevelSelect);
+            OnEvent(Events::UnloadLevel);
+            break;
+        case Events::GoModeSelect:
+            gui->TriggerEvent("goModeSelect", -1);
+            SetState(States::ModeSelect);
+            break;
+        case Events::ReloadLevel:
+            LoadNewLevel(CurrentLevel());
+            break;
+        case Events::UnloadLevel:
+            ReleaseLevel();
+            SoundManager::Instance()->Reset();
+            SoundManager::Instance()->ClearPaused();
+            break;
+        case Events::LevelContinue:
+            SetState(States::Ingame);
+            TimeManager::TimePaused(false);
+            gui->TriggerEvent("Level_Run", -1);
+            break;
+        case Events::GoTitleOrConsent:
+            OnEvent(GameData::Instance()->Age() == -1 ? Events::GoAgeCheck : Events::GoTitle);
+            break;
+        case Events::GoAgeCheck:
+            gui->TriggerEvent("ageCheck", -1);
+            ResetAgeInput();
+            SetState(States::AgeCheck);
+            break;
+        case Events::AgeCheckConfirm:
+            AgeCheckConfirm();
+            break;
+        case Events::AgeCheckSkip:
+            if (gui->ageInput) gui->ageInput->SetValue("1", false);
+            AgeCheckConfirm();
+            break;
+    }
+}
+
+void GameManager::ResetAgeInput() {
+    GUIRoot* gui = GUIRoot::Instance();
+    if (!gui->ageInput) return;
+    std::string text = Localization::Get("age_input");
+    gui->ageInput->placeholder = text;
+    gui->ageInput->SetValue(text, false);
+}
+
+void GameManager::AgeCheckConfirm() {
+    GUIRoot* gui = GUIRoot::Instance();
+    GameData* data = GameData::Instance();
+    if (data->CheckAge()) {
+        Debug::Log("valid age ");
+        data->WriteAge();
+        if (data->Age() <= 12) gui->DisableAnalytics();
+        OnEvent(Events::GoTitle);
+    } else {
+        Debug::Log("age not valid");
+        ResetAgeInput();
+    }
+    if (gui->_ageConfirmButtonGO) gui->_ageConfirmButtonGO->SetActive(false);
+}
+
+void GameManager::AgeCheckDirectly() { OnEvent(Events::GoAgeCheck); }
+
+void GameManager::AgeCheckChanged() {
+    GUIRoot* gui = GUIRoot::Instance();
+    if (!gui->ageInput) return;
+    const std::string& value = gui->ageInput->Value();
+    if (value != Localization::Get("age_input") && !value.empty() && gui->_ageConfirmButtonGO)
+        gui->_ageConfirmButtonGO->SetActive(true);
+}
+
+void GameManager::Update() {
+    if (_currentState != States::WaitToShowResult) return;
+    wait += Time::DeltaTime();
+    if (waitTime <= wait) {
+        SetState(States::Result);
+        GUIRoot::Instance()->ShowCoins(false);
+        ScoreManager::Instance()->LevelWin();
+        SetState(States::Result);
+        GUIRoot::Instance()->TriggerEvent("Level_Win", -1);
+        OnEvent(Events::UnloadLevel);
+    }
+}
+
+void GameManager::LoadNewLevel(int tID) {
+    TimeManager::TimePaused(true);
+    SetLevelPreviewed(-1);
+    if (tID == CurrentLevel())
+        Debug::Log(myName + " trying to load the same Level again. This works");
+    else
+        SetCurrentLevel(tID);
+    GameData::SetLastSessionLevel(CurrentLevel());
+    if (_levelMain) {
+        _levelMain->Kill();
+        _levelMain = nullptr;
+    }
+    const SettingsManager* settings = SettingsManager::Instance();
+    if (CurrentLevel() >= 0 && CurrentLevel() < static_cast<int>(settings->LevelData.size())) {
+        const LevelDescription& level = settings->LevelData[static_cast<std::size_t>(CurrentLevel())];
+        SetLevelName(level.levelName);
+        bolts = level.bolts;
+        flashLight = level.flashLight;
+        keys = level.keys;
+        gems = level.gems;
+    }
+    SetState(States::LoadingLevelScene);
+    SceneManager::Instance()->LoadNewLevel(LevelName());
+}
+
+void GameManager::ReleaseLevel() {
+    if (!_levelMain) return;
+    _levelMain->Kill();
+    Destroy(_levelMain->gameObject());
+    _levelMain = nullptr;
+}
+
+void GameManager::LoadLevelBackground() {
+    _levelMain = FindObjectOfType<LevelMain>();
+    ScoreManager::Instance()->Reset();
+    SceneManager::Instance()->LoadLevelBackGround();
+}
+
+void GameManager::DelayStartTime() { _gameStartTime = Now() - GameTimeSpent(); }
+
+void GameManager::HoleHit(Collider& collider) {
+    if (_levelMain) _levelMain->DeactivateGround(collider);
+}
+void GameManager::FellDownHit(Collider& collider) {
+    if (_levelMain) _levelMain->FellDown(collider);
+}
+void GameManager::WinHoleHit(Collider& collider, Transform& root) {
+    if (_levelMain) _levelMain->WinHoleHit(collider, root);
+}
+void GameManager::boltHit(Vector3 pos, Collider& collider) {
+    if (_levelMain) _levelMain->BoltHit(pos, collider);
+}
+
+void GameManager::WinTargetHit(Collider& collider) {
+    if (!_levelMain) return;
+    if (_levelMain->WinCondition())
+        OnEvent(Events::IngameWin);
+    else
+        SoundManager::Instance()->EventCall("winTarget");
+    if (_levelMain) _levelMain->DisableBall(collider);
+}
+
+}  // namespace tiltmaze

@@ -1,0 +1,159 @@
+#include "platform/ui/UISystem.h"
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Transform.h"
+#include "platform/Window.h"
+
+namespace engine {
+
+namespace {
+
+bool Touchable(const GameObject& go) {
+    if (!go.ActiveInHierarchy()) return false;
+    const TouchCollider* touch = go.GetComponent<TouchCollider>();
+    return touch && touch->IsActiveAndEnabled();
+}
+
+UIDragArea* DragAreaOf(const GameObject& go) {
+    if (!Touchable(go)) return nullptr;
+    UIDragArea* area = go.GetComponent<UIDragArea>();
+    return area && area->IsActiveAndEnabled() ? area : nullptr;
+}
+
+// Pre-order walk; a later hit replaces an earlier one, so the top-most one is left.
+void HitWalk(GameObject& go, Vector2 canvas, GameObject*& best) {
+    if (!go.ActiveInHierarchy()) return;
+    const TouchCollider* touch = go.GetComponent<TouchCollider>();
+    if (touch && touch->IsActiveAndEnabled() && touch->CanvasRect().Contains(canvas))
+        best = &go;
+    for (Transform* child : go.transform().Children()) HitWalk(child->gameObject(), canvas, best);
+}
+
+}  // namespace
+
+UISystem::UISystem(const UISystem& other) : Component(other) {}
+
+Vector2 UISystem::CanvasToScreen(Vector2 canvas) {
+    return {(canvas.x / kCanvasWidth + 0.5f) * static_cast<float>(Screen::Width()),
+            (canvas.y / kCanvasHeight + 0.5f) * static_cast<float>(Screen::Height())};
+}
+
+Vector2 UISystem::ScreenToCanvas(Vector2 pixels) {
+    float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    if (w <= 0 || h <= 0) return {};
+    return {(pixels.x / w - 0.5f) * kCanvasWidth, (pixels.y / h - 0.5f) * kCanvasHeight};
+}
+
+Vector2 UISystem::ScreenPosition(const GameObject& object) {
+    Vector3 p = object.transform().Position();
+    return CanvasToScreen({p.x, p.y});
+}
+
+GameObject* UISystem::HitTest(Vector2 pixels) const {
+    GameObject* best = nullptr;
+    HitWalk(gameObject(), ScreenToCanvas(pixels), best);
+    return best;
+}
+
+bool UISystem::Click(GameObject& object) {
+    if (!Touchable(object)) return false;
+    UIButton* button = object.GetComponent<UIButton>();
+    if (button && !(button->IsActiveAndEnabled() && button->Interactable())) return false;
+
+    bool reacted = button != nullptr;
+    // What SendMessage does, but noting whether any receiver ran. By index: a receiver
+    // may add components.
+    const auto& components = object.Components();
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (components[i]->ReceiveMessage("OnClick")) reacted = true;
+    if (button) button->onClick.Invoke();
+
+    // A receiver may have closed the screen this toggle was on.
+    UIToggle* toggle = object.GetComponent<UIToggle>();
+    if (toggle && toggle->IsActiveAndEnabled()) {
+        toggle->Toggle();
+        reacted = true;
+    }
+    return reacted;
+}
+
+bool UISystem::BeginDrag(GameObject& object) { return BeginDrag(object, ScreenPosition(object)); }
+
+bool UISystem::BeginDrag(GameObject& object, Vector2 pixels) {
+    UIDragArea* area = DragAreaOf(object);
+    if (!area) return false;
+    if (area->_dragging) EndDrag(object);
+    area->_dragging = true;
+    area->onDragStart.Invoke(pixels);
+    return true;
+}
+
+bool UISystem::Drag(GameObject& object, Vector2 deltaPixels) {
+    UIDragArea* area = DragAreaOf(object);
+    if (!area || !area->_dragging) return false;
+    area->onDrag.Invoke(deltaPixels);
+    return true;
+}
+
+bool UISystem::EndDrag(GameObject& object) {
+    UIDragArea* area = object.GetComponent<UIDragArea>();
+    if (!area || !area->_dragging) return false;
+    area->_dragging = false;
+    area->onDragEnd.Invoke();
+    return true;
+}
+
+void UISystem::Update() {
+    Vector2 pointer = Input::PointerPosition();
+    GameObject* hit = HitTest(pointer);
+
+    if (Input::PointerPressed()) {
+        _pressed = hit;
+        _lastPointer = pointer;
+        if (hit && DragAreaOf(*hit) && BeginDrag(*hit, pointer)) _dragging = hit;
+    }
+
+    if (GameObject* dragged = _dragging.Get()) {
+        Vector2 delta = pointer - _lastPointer;
+        if (delta.x != 0 || delta.y != 0) Drag(*dragged, delta);
+    }
+    _lastPointer = pointer;
+
+    if (!Input::PointerHeld()) {
+        GameObject* pressed = _pressed.Get();
+        _pressed = nullptr;
+        if (GameObject* dragged = _dragging.Get()) EndDrag(*dragged);
+        _dragging = nullptr;
+        if (Input::PointerReleased() && pressed && pressed == hit) {
+            Click(*pressed);
+            hit = HitTest(pointer);  // the click may have changed the screen
+        }
+    }
+
+    if (Input::PointerHeld())
+        ShowButtonState(_pressed && _pressed.Get() == hit ? hit : nullptr, UIButton::State::Pressed);
+    else
+        ShowButtonState(hit, UIButton::State::Hover);
+}
+
+void UISystem::OnDisable() {
+    if (GameObject* dragged = _dragging.Get()) EndDrag(*dragged);
+    ShowButtonState(nullptr, UIButton::State::Normal);
+    _pressed = nullptr;
+    _dragging = nullptr;
+}
+
+void UISystem::ShowButtonState(GameObject* target, UIButton::State state) {
+    GameObject* shown = _shown.Get();
+    if (shown && shown != target)
+        if (UIButton* b = shown->GetComponent<UIButton>(); b && b->GetState() != UIButton::State::Disabled)
+            b->SetState(UIButton::State::Normal);
+    _shown = target;
+    if (!target) return;
+    UIButton* button = target->GetComponent<UIButton>();
+    if (button && button->IsActiveAndEnabled() && button->Interactable() && button->GetState() != state)
+        button->SetState(state);
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest() : dir(fs::temp_directory_path() / ("tiltmaze-session-" + std::to_string(::getpid()) + "-" +
+                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    ~SessionTest() override { fs::remove_all(dir); }
+
+    // Plays the script and returns the exit status; the trace lands in `trace`.
+    int Play(const std::string& script, const std::string& name = "s") {
+        fs::path file = dir / (name + ".txt");
+        std::ofstream(file) << script;
+        app::SessionOptions o;
+        o.script = file;
+        o.trace = dir / (name + ".jsonl");
+        o.dataDir = dir / "data";
+        int status = app::RunSession(o);
+        std::ifstream in(o.trace);
+        std::stringstream text;
+        text << in.rdbuf();
+        trace = text.str();
+        return status;
+    }
+    bool Traced(const std::string& fragment) const { return trace.find(fragment) != std::string::npos; }
+
+    fs::path dir;
+    std::string trace;
+};
+
+TEST_F(SessionTest, FirstStartAsksTheAgeAndASecondStartGoesToTheTitle) {
+    ASSERT_EQ(Play(R"(seconds 2
+expect screen Age_Check
+expect state AgeCheck
+type Age_Check 30
+tap Btn_Age_Check_Ok
+frames 2
+expect screen Title
+expect state Title
+expect stored Age 30
+expect stored PlayCounter 1
+expect absent Analytics
+seconds 6               # the folded flush makes the age durable
+)"),
+              0);
+    EXPECT_TRUE(Traced(R"("kind":"store","key":"Age","value":30)"));
+
+    ASSERT_EQ(Play("seconds 2\nexpect screen Title\nexpect stored PlayCounter 2\nexpect stored Age 30\n"), 0);
+}
+
+TEST_F(SessionTest, ChildrenLoseTheAnalyticsSwitchAndTheBackKeySkipsTheAgeCheck) {
+    ASSERT_EQ(Play("seconds 2\nkey back\nframes 2\nexpect screen Title\nexpect stored Age 1\nexpect stored Analytics 0\n"),
+              0);
+}
+
+TEST_F(SessionTest, TheConfirmButtonShowsOnlyOnceSomethingIsTyped) {
+    EXPECT_EQ(Play("seconds 2\ntap Btn_Age_Check_Ok\n"), 1);
+    EXPECT_EQ(Play("seconds 2\ntype Age_Check 9\ntap Btn_Age_Check_Ok\nframes 1\nexpect screen Title\n"), 0);
+}
+
+TEST_F(SessionTest, InvalidAgesKeepTheAgeScreen) {
+    ASSERT_EQ(Play("seconds 2\ntype Age_Check 0\ntap Btn_Age_Check_Ok\nframes 1\nexpect screen Age_Check\n"
+                   "type Age_Check abc\ntap Btn_Age_Check_Ok\nframes 1\nexpect screen Age_Check\nexpect stored Age -1\n"),
+              0);
+    EXPECT_TRUE(Traced("String not Convertable to an Integer"));
+    EXPECT_TRUE(Traced("age not valid"));
+}
+
+TEST_F(SessionTest, MenusBackKeyAndMoreGames) {
+    ASSERT_EQ(Play(R"(seconds 2
+key back
+frames 2
+tap Go_Privacy
+frames 1
+expect screen Privacy
+expect state Privacy
+key back
+frames 2
+expect screen Title
+tap Go_Select
+frames 1
+expect screen Level_Select
+key back
+frames 2
+expect screen Title
+tap Navigation_MoreGames
+frames 1
+key back
+frames 2
+expect screen Title
+)"),
+              0);
+    EXPECT_TRUE(Traced(R"("kind":"url","uri":"market://search?q=pub:Marrowdeck")"));
+    EXPECT_TRUE(Traced(R"("kind":"quit")"));
+}
+
+TEST_F(SessionTest, SameScriptSameDataSameTrace) {
+    const std::string script = "seconds 2\ntype Age_Check 12\ntap Btn_Age_Check_Ok\nseconds 7\n";
+    ASSERT_EQ(Play(script, "a"), 0);
+    std::string first = trace;
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    ASSERT_EQ(Play(script, "b"), 0);
+    EXPECT_EQ(trace, first);
+}
+
+TEST(SessionScript, ErrorsNameTheFileAndLine) {
+    std::string error;
+    EXPECT_FALSE(app::ParseScript("frames 2\n\nfly away\n", "s.txt", error));
+    EXPECT_EQ(error, "s.txt:3: unknown command \"fly\"");
+    EXPECT_FALSE(app::ParseScript("frames\n", "s.txt", error));
+    EXPECT_EQ(error, "s.txt:1: frames takes 1 argument(s)");
+    auto lines = app::ParseScript("type Age_Check  12 years # a comment\ntype Age_Check\n", "s.txt", error);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ((*lines)[0].rest, " 12 years ");
+    EXPECT_EQ((*lines)[1].rest, "");
+}
+
+}  // namespace
