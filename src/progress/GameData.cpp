@@ -439,11 +439,11 @@ void GameData::UpdateStars() {
 }
 
 void GameData::OpenNextLevel(int tCurrentHighest) {
-    if (tCurrentHighest < -1 || static_cast<long long>(tCurrentHighest) + 1 >= static_cast<long long>(_levelStars.size()))
-        return;
-    int& next = _levelStars[static_cast<std::size_t>(tCurrentHighest + 1)];
-    if (next != -1) return;
-    next = 0;
+    const long long next = static_cast<long long>(tCurrentHighest) + 1;
+    if (next < 0 || next >= static_cast<long long>(_levelStars.size())) return;
+    int& star = _levelStars[static_cast<std::size_t>(next)];
+    if (star != -1) return;
+    star = 0;
     WriteStars();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 
 #include <fmt/format.h>
@@ -118,11 +119,13 @@ public:
             return false;
         return Int(root, "releaseVersion", 0, out.releaseVersion) &&
                Int(root, "groupStarsNeeded", 1, out.groupStarsNeeded) && Languages(root, out.languages) &&
-               ColorValue(*Require(root, "neutralColor"), "neutralColor", out.neutralColor) &&
+               NamedColor(root, "neutralColor", out.neutralColor) &&
                Colors(root, out.colors) && Effects(root, out) && Levels(root, out.levels);
     }
 
 private:
+    static std::string_view TypeName(const toml::node& node) { return engine::detail::TomlTypeName(node); }
+
     bool Fail(const toml::node& at, std::string_view problem) {
         _error = at.source().begin.line > 0 ? engine::detail::SourceError(_source, at.source(), problem)
                                             : fmt::format("{}: {}", _source, problem);
@@ -147,7 +150,7 @@ private:
         const toml::node* node = Require(table, key);
         if (!node) return false;
         const auto* value = node->as_integer();
-        if (!value) return Fail(*node, fmt::format("\"{}\" must be an integer, not {}", key, engine::detail::TomlTypeName(*node)));
+        if (!value) return Fail(*node, fmt::format("\"{}\" must be an integer, not {}", key, TypeName(*node)));
         if (value->get() < min || value->get() > INT32_MAX)
             return Fail(*node, fmt::format("\"{}\" must be between {} and {}", key, min, INT32_MAX));
         out = static_cast<int>(value->get());
@@ -158,7 +161,7 @@ private:
         const toml::node* node = table.get(key);
         if (!node) return true;  // a level element the level does not use
         const auto* value = node->as_boolean();
-        if (!value) return Fail(*node, fmt::format("\"{}\" must be true or false, not {}", key, engine::detail::TomlTypeName(*node)));
+        if (!value) return Fail(*node, fmt::format("\"{}\" must be true or false, not {}", key, TypeName(*node)));
         out = value->get();
         return true;
     }
@@ -176,14 +179,21 @@ private:
         const toml::node* node = Require(table, key);
         if (!node) return nullptr;
         const toml::array* array = node->as_array();
-        if (!array) Fail(*node, fmt::format("\"{}\" must be an array, not {}", key, engine::detail::TomlTypeName(*node)));
-        else if (array->empty()) Fail(*node, fmt::format("\"{}\" must not be empty", key));
-        return array && !array->empty() ? array : nullptr;
+        if (!array) {
+            Fail(*node, fmt::format("\"{}\" must be an array, not {}", key, TypeName(*node)));
+            return nullptr;
+        }
+        if (array->empty()) {
+            Fail(*node, fmt::format("\"{}\" must not be empty", key));
+            return nullptr;
+        }
+        return array;
     }
 
     bool ColorValue(const toml::node& node, std::string_view what, Color& out) {
         const toml::array* rgba = node.as_array();
-        if (!rgba || rgba->size() != 4) return Fail(node, fmt::format("{} must be an array of four numbers (r, g, b, a)", what));
+        if (!rgba || rgba->size() != 4)
+            return Fail(node, fmt::format("{} must be an array of four numbers (r, g, b, a)", what));
         float channels[4];
         for (std::size_t i = 0; i < 4; ++i) {
             const toml::node& c = *rgba->get(i);
@@ -196,6 +206,11 @@ private:
         }
         out = {channels[0], channels[1], channels[2], channels[3]};
         return true;
+    }
+
+    bool NamedColor(const toml::table& table, std::string_view key, Color& out) {
+        const toml::node* node = Require(table, key);
+        return node && ColorValue(*node, fmt::format("\"{}\"", key), out);
     }
 
     bool Colors(const toml::table& root, std::vector<Color>& out) {
@@ -237,7 +252,8 @@ private:
         if (const auto* f = lifetime->as_floating_point()) seconds = f->get();
         else if (const auto* n = lifetime->as_integer()) seconds = static_cast<double>(n->get());
         if (!seconds || !(*seconds > 0) || *seconds > 60)
-            return Fail(*lifetime, fmt::format("the lifetime of effect \"{}\" must be a number of seconds above 0 (at most 60)", key));
+            return Fail(*lifetime,
+                        fmt::format("the lifetime of effect \"{}\" must be above 0 and at most 60 seconds", key));
         out.lifetime = *seconds;
         return true;
     }

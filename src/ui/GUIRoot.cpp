@@ -256,7 +256,10 @@ void GUIRoot::Update() {
         } else if (_state == "ingame" || _state == "ingamepause" || _state == "ingameFail" || _state == "Level_Win") {
             TriggerEvent("goSelect", -1);
         }
-    } else if (back && _state == "Level_Run" && gm->CurrentState() != GameManager::States::WaitToShowResult) {
+    }
+    // Not subject to the lock; the table above has no row for the running level, so one
+    // press never does both.
+    if (back && _state == "Level_Run" && gm->CurrentState() != GameManager::States::WaitToShowResult) {
         gm->OnEvent(GameManager::Events::Pause);
         TriggerEvent("ingamepause", -1);
     }

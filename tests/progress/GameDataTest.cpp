@@ -38,7 +38,8 @@ void ResetGameStatics() {
 
 // "store Key=value", "delete Key" and "flush", from the store's trace lines.
 std::string StoreEvent(const std::string& line) {
-    static const std::regex kEvent(R"re("kind":"(store|delete|flush)"(?:,"key":"([^"]*)")?(?:,"value":"?([^"}]*)"?)?)re");
+    static const std::regex kEvent(
+        R"re("kind":"(store|delete|flush)"(?:,"key":"([^"]*)")?(?:,"value":"?([^"}]*)"?)?)re");
     std::smatch m;
     if (!std::regex_search(line, m, kEvent)) return {};
     std::string event = m[1];
@@ -91,7 +92,8 @@ protected:
     }
     int Flushes() const { return static_cast<int>(std::count(_events.begin(), _events.end(), "flush")); }
     bool Wrote(const std::string& key) const {
-        return std::any_of(_events.begin(), _events.end(), [&](const std::string& e) { return e.rfind("store " + key + "=", 0) == 0; });
+        return std::any_of(_events.begin(), _events.end(),
+                           [&](const std::string& e) { return e.rfind("store " + key + "=", 0) == 0; });
     }
 
     void RunSeconds(double seconds) { _engine->RunFrames(static_cast<int>(std::lround(seconds * 60))); }
@@ -265,7 +267,8 @@ TEST_F(GameDataTest, StoredListsAreReadBack) {
     };
     const std::vector<Case> cases = {
         {"short score list is completed", 12, "Scores", "0x7x12", {0, 7, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
-        {"damaged scores keep the good entries", 12, "Scores", "0x7xbanana x3", {0, 7, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+        {"damaged scores keep the good entries", 12, "Scores", "0x7xbanana x3",
+         {0, 7, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0}, true},
         {"damaged played list keeps the good entries", 12, "AllPlayedLevel", "0x7xbanana x3",
          {0, 7, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0}, false},
         {"longer score list drops the extra", 6, "Scores", "1x2x3x4x5x6x7x8", {1, 2, 3, 4, 5, 6}, false},
@@ -285,7 +288,9 @@ TEST_F(GameDataTest, StoredListsAreReadBack) {
         Record();
         GameData& data = Start();
         const std::string key = c.key;
-        const std::vector<int>& list = key == "Stars" ? data.LevelStars() : key == "Scores" ? data.LevelScores() : data.PlayedLevel();
+        const std::vector<int>& list = key == "Stars"    ? data.LevelStars()
+                                       : key == "Scores" ? data.LevelScores()
+                                                         : data.PlayedLevel();
         EXPECT_EQ(list, c.expected);
         EXPECT_EQ(Wrote(c.key), c.writtenBack);
     }

@@ -148,12 +148,14 @@ TEST_F(SettingsManagerTest, BrokenSettingsFileNamesTheProblemAndFallsBack) {
     };
     const std::vector<Case> cases = {
         {"groupStarsNeeded = 13", "groupStarsNeeded = = 13", "syntax error"},
-        {"groupStarsNeeded = 13", "groupStarsNeeded = \"many\"", "\"groupStarsNeeded\" must be an integer, not a string"},
+        {"groupStarsNeeded = 13", "groupStarsNeeded = \"many\"",
+         "\"groupStarsNeeded\" must be an integer, not a string"},
         {"groupStarsNeeded = 13", "groupStarNeeded = 13", "unknown key \"groupStarNeeded\""},
         {"languages = [\"English\", \"German\"]", "languages = [\"German\"]", "\"languages\" must include \"English\""},
         {"name = \"level126\"", "name = \"level11\"", "level \"level11\" has no star borders"},
         {"name = \"level126\"", "name = \"level10\"", "level \"level10\" is listed twice"},
         {"lifetime = 0.8 }", "lifetime = 0 }", "the lifetime of effect \"electricBall\" must be"},
+        {"neutralColor = [0.7, 0.7, 0.7, 1.0]", "", "missing \"neutralColor\""},
     };
     std::string error;
     const std::string shipped = Content::ReadText("settings.toml", error).value_or("");
