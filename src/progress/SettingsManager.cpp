@@ -114,6 +114,7 @@ public:
         std::optional<toml::table> doc = engine::detail::ParseToml(text, _source, _error);
         if (!doc) return false;
         const toml::table& root = *doc;
+        _root = &root;
         if (!OnlyKeys(root, {"releaseVersion", "groupStarsNeeded", "languages", "neutralColor", "colors", "effects",
                              "levels"}))
             return false;
@@ -126,9 +127,10 @@ public:
 private:
     static std::string_view TypeName(const toml::node& node) { return engine::detail::TomlTypeName(node); }
 
+    // A key missing from the top level has no line to point at.
     bool Fail(const toml::node& at, std::string_view problem) {
-        _error = at.source().begin.line > 0 ? engine::detail::SourceError(_source, at.source(), problem)
-                                            : fmt::format("{}: {}", _source, problem);
+        _error = &at != _root && at.source().begin.line > 0 ? engine::detail::SourceError(_source, at.source(), problem)
+                                                            : fmt::format("{}: {}", _source, problem);
         return false;
     }
 
@@ -295,6 +297,7 @@ private:
 
     std::string_view _source;
     std::string& _error;
+    const toml::table* _root = nullptr;
 };
 
 GameObject& MakeEffectTemplate(const EffectSpec& spec) {

@@ -145,6 +145,7 @@ TEST_F(SettingsManagerTest, BrokenSettingsFileNamesTheProblemAndFallsBack) {
         const char* line;
         const char* broken;
         const char* problem;
+        bool located = true;  // a missing key has no line
     };
     const std::vector<Case> cases = {
         {"groupStarsNeeded = 13", "groupStarsNeeded = = 13", "syntax error"},
@@ -155,7 +156,7 @@ TEST_F(SettingsManagerTest, BrokenSettingsFileNamesTheProblemAndFallsBack) {
         {"name = \"level126\"", "name = \"level11\"", "level \"level11\" has no star borders"},
         {"name = \"level126\"", "name = \"level10\"", "level \"level10\" is listed twice"},
         {"lifetime = 0.8 }", "lifetime = 0 }", "the lifetime of effect \"electricBall\" must be"},
-        {"neutralColor = [0.7, 0.7, 0.7, 1.0]", "", "missing \"neutralColor\""},
+        {"neutralColor = [0.7, 0.7, 0.7, 1.0]", "", "missing \"neutralColor\"", false},
     };
     std::string error;
     const std::string shipped = Content::ReadText("settings.toml", error).value_or("");
@@ -182,8 +183,8 @@ TEST_F(SettingsManagerTest, BrokenSettingsFileNamesTheProblemAndFallsBack) {
         for (const std::string& l : log.Lines())
             if (l.find("settings.toml") != std::string::npos) warnings.push_back(l);
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_NE(warnings[0].find("settings.toml:" + std::to_string(line) + ": " + c.problem), std::string::npos)
-            << warnings[0];
+        const std::string where = c.located ? ":" + std::to_string(line) : "";
+        EXPECT_NE(warnings[0].find("settings.toml" + where + ": " + c.problem), std::string::npos) << warnings[0];
         EXPECT_NE(warnings[0].find("built-in level catalogue"), std::string::npos);
         EXPECT_EQ(Names(settings), kLevels);
         EXPECT_GE(settings.colors.size(), 6u);
