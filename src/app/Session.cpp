@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Services.h"
 #include "platform/Trace.h"
 #include "platform/headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
@@ -269,7 +270,9 @@ int RunSession(const SessionOptions& options) {
         auto* input = new HeadlessInput();
         EngineBackends backends;
         backends.input.reset(input);
-        backends.services = std::make_unique<HeadlessServices>(options.language);
+        // Like a launch, the session speaks the system's language unless told another.
+        std::string language = options.language.empty() ? Services::LanguageFromEnvironment() : options.language;
+        backends.services = std::make_unique<HeadlessServices>(language);
         if (!options.dataDir.empty())
             backends.store = KeyValueStore::Open(options.dataDir / KeyValueStore::kFileName);
         Engine engine(std::move(backends));

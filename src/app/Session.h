@@ -14,7 +14,7 @@ struct SessionOptions {
     std::filesystem::path script;
     std::filesystem::path trace;    // empty: no trace file
     std::filesystem::path dataDir;  // empty: the store lives in memory
-    std::string language = "English";
+    std::string language;  // empty: the language of the environment (LC_ALL, LANG)
     bool verbose = false;
 };
 

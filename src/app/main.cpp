@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     CLI::App app{"tiltmaze - roll the marbles into their holes"};
     bool headless = false;
     bool verbose = false;
-    std::string dataDir, script, trace, language = "English";
+    std::string dataDir, script, trace, language;
     int maxFrames = 60 * 60;
     app.add_flag("--headless", headless, "Run without a window, at 60 simulated frames per second");
     app.add_flag("--verbose", verbose, "Print the debug log");

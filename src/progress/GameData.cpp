@@ -105,7 +105,7 @@ void GameData::Init() {
     Debug::Log("GameData Init");
     KeyValueStore& store = Store();
 
-    _groupCount = CatalogueSize() / groupSize;
+    _groupCount = groupSize > 0 ? CatalogueSize() / groupSize : 0;
     starsInGroups.assign(static_cast<std::size_t>(_groupCount), 0);
 
     if (!store.HasKey(_consentKey)) {
