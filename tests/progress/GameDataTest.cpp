@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/GameSetup.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -27,14 +29,6 @@ using namespace tiltmaze;
 
 namespace {
 
-void ResetGameStatics() {
-    GameManager::ResetStatics();
-    Main::ResetStatics();
-    GameData::ResetStatics();
-    ScoreManager::ResetStatics();
-    SettingsManager::ResetStatics();
-    Localization::Reset();
-}
 
 // "store Key=value", "delete Key" and "flush", from the store's trace lines.
 std::string StoreEvent(const std::string& line) {
@@ -51,13 +45,13 @@ std::string StoreEvent(const std::string& line) {
 class GameDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetGameStatics();
+        tiltmaze::ResetGameStatics();
         Boot();
     }
     void TearDown() override {
         Trace::SetSink(nullptr);
         _engine.reset();
-        ResetGameStatics();
+        tiltmaze::ResetGameStatics();
     }
 
     void Boot(std::unique_ptr<KeyValueStore> store = nullptr) {
@@ -147,13 +141,13 @@ TEST_F(GameDataTest, SecondStartCountsThePlayFromTheSavedFile) {
         std::filesystem::temp_directory_path() / ("tiltmaze-gamedata-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     _engine.reset();
-    ResetGameStatics();
+    tiltmaze::ResetGameStatics();
     Boot(KeyValueStore::Open(dir / "store.db"));
     Start();
     RunSeconds(5.1);
 
     _engine.reset();
-    ResetGameStatics();
+    tiltmaze::ResetGameStatics();
     Boot(KeyValueStore::Open(dir / "store.db"));
     GameData& data = Start();
     EXPECT_EQ(data.Plays(), 2);

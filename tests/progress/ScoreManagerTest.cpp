@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/GameSetup.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +25,7 @@ namespace {
 class ScoreManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetStatics();
+        tiltmaze::ResetGameStatics();
         EngineBackends backends;
         backends.services = std::make_unique<HeadlessServices>("English");
         _engine = std::make_unique<Engine>(std::move(backends));
@@ -35,15 +37,7 @@ protected:
     }
     void TearDown() override {
         _engine.reset();
-        ResetStatics();
-    }
-    static void ResetStatics() {
-        GameManager::ResetStatics();
-        Main::ResetStatics();
-        GameData::ResetStatics();
-        ScoreManager::ResetStatics();
-        SettingsManager::ResetStatics();
-        Localization::Reset();
+        tiltmaze::ResetGameStatics();
     }
 
     // A level load followed by a win in `seconds`, as the game flow drives it.

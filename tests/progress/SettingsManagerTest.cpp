@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/GameSetup.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -34,15 +36,10 @@ const std::vector<std::string> kLevels = {
 
 class SettingsManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetStatics(); }
+    void SetUp() override { tiltmaze::ResetGameStatics(); }
     void TearDown() override {
         _engine.reset();
-        ResetStatics();
-    }
-    static void ResetStatics() {
-        GameManager::ResetStatics();
-        SettingsManager::ResetStatics();
-        Localization::Reset();
+        tiltmaze::ResetGameStatics();
     }
 
     SettingsManager& Boot(std::string systemLanguage = "English") {
