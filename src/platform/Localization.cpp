@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/Debug.h"
-#include "platform/ui/TomlSource.h"
+#include "platform/TomlSource.h"
 
 namespace engine {
 
@@ -38,8 +38,8 @@ bool Collect(const toml::table& table, const std::string& prefix, TextMap& out, 
         } else if (const auto* text = node.as_string()) {
             out[name] = text->get();
         } else {
-            error = detail::SourceError(source, node.source(),
-                                        fmt::format("text \"{}\" must be a string, not {}", name, detail::TomlTypeName(node)));
+            error = SourceError(source, node.source(),
+                                        fmt::format("text \"{}\" must be a string, not {}", name, TomlTypeName(node)));
             return false;
         }
     }
@@ -49,7 +49,7 @@ bool Collect(const toml::table& table, const std::string& prefix, TextMap& out, 
 }  // namespace
 
 bool Localization::LoadFromToml(std::string_view text, std::string_view sourceName, std::string& error) {
-    std::optional<toml::table> doc = detail::ParseToml(text, sourceName, error);
+    std::optional<toml::table> doc = ParseToml(text, sourceName, error);
     if (!doc) return false;
 
     Table loaded;
@@ -57,7 +57,7 @@ bool Localization::LoadFromToml(std::string_view text, std::string_view sourceNa
     for (auto&& [key, node] : *doc) {
         const toml::table* language = node.as_table();
         if (!language) {
-            error = detail::SourceError(sourceName, node.source(),
+            error = SourceError(sourceName, node.source(),
                                         fmt::format("\"{}\" is outside any [Language] table", key.str()));
             return false;
         }

@@ -15,7 +15,7 @@
 #include "platform/Localization.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
-#include "platform/ui/TomlSource.h"
+#include "platform/TomlSource.h"
 #include "progress/EffectLifetime.h"
 
 namespace tiltmaze {
@@ -111,7 +111,7 @@ public:
     SettingsReader(std::string_view source, std::string& error) : _source(source), _error(error) {}
 
     bool Read(std::string_view text, SettingsValues& out) {
-        std::optional<toml::table> doc = engine::detail::ParseToml(text, _source, _error);
+        std::optional<toml::table> doc = engine::ParseToml(text, _source, _error);
         if (!doc) return false;
         const toml::table& root = *doc;
         _root = &root;
@@ -125,11 +125,11 @@ public:
     }
 
 private:
-    static std::string_view TypeName(const toml::node& node) { return engine::detail::TomlTypeName(node); }
+    static std::string_view TypeName(const toml::node& node) { return engine::TomlTypeName(node); }
 
     // A key missing from the top level has no line to point at.
     bool Fail(const toml::node& at, std::string_view problem) {
-        _error = &at != _root && at.source().begin.line > 0 ? engine::detail::SourceError(_source, at.source(), problem)
+        _error = &at != _root && at.source().begin.line > 0 ? engine::SourceError(_source, at.source(), problem)
                                                             : fmt::format("{}: {}", _source, problem);
         return false;
     }

@@ -17,7 +17,7 @@
 #include "platform/Math.h"
 #include "platform/Transform.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/TomlSource.h"
+#include "platform/TomlSource.h"
 #include "platform/ui/Tweens.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
@@ -46,10 +46,10 @@ public:
     explicit Reader(std::string_view source) : _source(source) {}
 
     [[noreturn]] void Fail(const toml::source_region& where, std::string_view problem) const {
-        throw LayoutError{detail::SourceError(_source, where, problem)};
+        throw LayoutError{SourceError(_source, where, problem)};
     }
     [[noreturn]] void BadType(const toml::node& n, std::string_view what, std::string_view expected) const {
-        Fail(n.source(), fmt::format("{} must be {}, not {}", what, expected, detail::TomlTypeName(n)));
+        Fail(n.source(), fmt::format("{} must be {}, not {}", what, expected, TomlTypeName(n)));
     }
 
     std::string String(const toml::node& n, std::string_view what) const {
@@ -494,7 +494,7 @@ void UILayout::UnregisterComponent(std::string_view name) {
 bool UILayout::IsRegistered(std::string_view name) { return Registry().contains(name); }
 
 GameObject* UILayout::Build(std::string_view text, std::string_view sourceName, Transform* parent, std::string& error) {
-    std::optional<toml::table> doc = detail::ParseToml(text, sourceName, error);
+    std::optional<toml::table> doc = ParseToml(text, sourceName, error);
     if (!doc) return nullptr;
     Reader reader(sourceName);
     Plan plan;

@@ -8,7 +8,7 @@
 
 #include <toml++/toml.h>
 
-namespace engine::detail {
+namespace engine {
 
 // "source:line: problem"
 std::string SourceError(std::string_view source, const toml::source_region& where, std::string_view problem);
@@ -19,4 +19,4 @@ std::optional<toml::table> ParseToml(std::string_view text, std::string_view sou
 // What the author wrote, as they would name it: "a string", "an array", ...
 std::string_view TomlTypeName(const toml::node& node);
 
-}  // namespace engine::detail
+}  // namespace engine

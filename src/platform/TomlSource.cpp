@@ -1,8 +1,8 @@
-#include "platform/ui/TomlSource.h"
+#include "platform/TomlSource.h"
 
 #include <fmt/format.h>
 
-namespace engine::detail {
+namespace engine {
 
 std::string SourceError(std::string_view source, const toml::source_region& where, std::string_view problem) {
     return fmt::format("{}:{}: {}", source, where.begin.line, problem);
@@ -41,4 +41,4 @@ std::string_view TomlTypeName(const toml::node& node) {
     }
 }
 
-}  // namespace engine::detail
+}  // namespace engine
