@@ -279,6 +279,14 @@ void GameManager::LoadNewLevel(int tID) {
     SceneManager::Instance()->LoadNewLevel(LevelName());
 }
 
+void GameManager::LevelLoadFailed(const std::string& error) {
+    Debug::Log(myName + " could not load " + LevelName() + ": " + error);
+    _levelMain = nullptr;
+    TimeManager::TimePaused(false);
+    GUIRoot::Instance()->SetGUIState("Level_Select");
+    SetState(States::LevelSelect);
+}
+
 void GameManager::ReleaseLevel() {
     if (!_levelMain) return;
     _levelMain->Kill();

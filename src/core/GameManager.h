@@ -67,6 +67,8 @@ public:
     void LoadNewLevel(int tID);
     void LoadLevelBackground();
     void DelayStartTime();
+    // The current level's scene could not be loaded: back to the level selection, un-paused.
+    void LevelLoadFailed(const std::string& error);
 
     void HoleHit(Collider& collider);
     void FellDownHit(Collider& collider);

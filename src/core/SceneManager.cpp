@@ -25,6 +25,11 @@ void SceneManager::OnSceneLoaded(const SceneInfo& scene) {
     if (scene.name == GameManager::LevelName()) GameManager::Instance()->OnEvent(GameManager::Events::LevelLoaded);
 }
 
+// A level that cannot be loaded must not leave the player on a blank, paused screen.
+void SceneManager::OnSceneLoadFailed(const SceneInfo& scene, const std::string& error) {
+    if (scene.name == GameManager::LevelName()) GameManager::Instance()->LevelLoadFailed(error);
+}
+
 void SceneManager::LoadLevelBackGround() { StartRoutine("LoadBackground", LoadBackground()); }
 
 Routine SceneManager::LoadBackground() {

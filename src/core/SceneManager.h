@@ -22,6 +22,7 @@ public:
     void LoadFromLevel(GameManager::LevelTestModes currentTestMode);
     void LoadFromGui();
     void OnSceneLoaded(const SceneInfo& scene) override;
+    void OnSceneLoadFailed(const SceneInfo& scene, const std::string& error) override;
 
     const std::string myName = "SceneManager";
 

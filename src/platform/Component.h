@@ -78,6 +78,11 @@ public:
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     // A scene load completed; sent to every active component, the new scene's included.
     virtual void OnSceneLoaded(const SceneInfo& scene) { (void)scene; }
+    // A scene load failed (no such scene, or broken content); sent like OnSceneLoaded.
+    virtual void OnSceneLoadFailed(const SceneInfo& scene, const std::string& error) {
+        (void)scene;
+        (void)error;
+    }
 
     // Calls this component's receiver for `name`, if it has one; true when one ran.
     bool ReceiveMessage(std::string_view name);

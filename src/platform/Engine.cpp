@@ -220,6 +220,7 @@ void Engine::CompleteSceneLoad(SceneLoad::State& load) {
         load.done = load.failed = true;
         load.error = "no scene named \"" + load.name + "\"";
         Debug::Warning("scene load failed: " + load.error);
+        NotifyLoadFailed(load);
         return;
     }
     if (load.mode == LoadMode::Single) {
@@ -245,6 +246,7 @@ void Engine::CompleteSceneLoad(SceneLoad::State& load) {
         load.done = load.failed = true;
         load.error = error.empty() ? "the scene could not be built" : error;
         Debug::Warning("scene \"" + load.name + "\" could not be loaded: " + load.error);
+        NotifyLoadFailed(load);
         return;
     }
     SceneInfo info{handle, load.name, load.mode};
@@ -258,6 +260,12 @@ void Engine::CompleteSceneLoad(SceneLoad::State& load) {
     Trace::Event("scene").Str("name", load.name).Str("mode", load.mode == LoadMode::Single ? "single" : "additive");
     for (std::size_t i = 0; i < _components.size(); ++i)
         if (Component* c = _components[i]; c && c->_live) c->OnSceneLoaded(info);
+}
+
+void Engine::NotifyLoadFailed(const SceneLoad::State& load) {
+    SceneInfo info{0, load.name, load.mode};
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        if (Component* c = _components[i]; c && c->_live) c->OnSceneLoadFailed(info, load.error);
 }
 
 int Engine::SceneForNewObject(Transform* parent) const {

@@ -130,6 +130,7 @@ private:
     void PollInput();
     void CompleteSceneLoads();
     void CompleteSceneLoad(SceneLoad::State& load);
+    void NotifyLoadFailed(const SceneLoad::State& load);
     void RunFixedSteps();
     void RunFixedStep();
     void RunStarts();

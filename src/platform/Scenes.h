@@ -46,7 +46,9 @@ class Scenes {
 public:
     // A builder creates the scene's objects with GameObject::Create and friends. It returns
     // false with a message when the content is broken; the scene's objects are then
-    // removed again, the load counts as failed, and the message goes to the log.
+    // removed again, the load counts as failed, the message goes to the log, and every
+    // active component gets OnSceneLoadFailed. A single-mode load that fails has already
+    // replaced the previous scene.
     using Builder = std::function<bool(std::string& error)>;
 
     static void Register(std::string name, Builder builder);

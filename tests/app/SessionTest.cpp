@@ -106,6 +106,14 @@ expect screen Title
     EXPECT_TRUE(Traced(R"("kind":"quit")"));
 }
 
+TEST_F(SessionTest, ALevelThatCannotLoadLeadsBackToTheSelection) {
+    // No level scenes exist in this build of the game: opening one must not strand the player.
+    ASSERT_EQ(Play("seconds 2\nkey back\nframes 2\ntap Go_Select\nframes 1\ntap-level 0\nseconds 1\n"
+                   "expect screen Level_Select\nexpect state LevelSelect\nexpect stored LastSessionLevel 0\n"),
+              0);
+    EXPECT_TRUE(Traced(R"("kind":"command","name":"openLevel","level":0)"));
+}
+
 TEST_F(SessionTest, SameScriptSameDataSameTrace) {
     const std::string script = "seconds 2\ntype Age_Check 12\ntap Btn_Age_Check_Ok\nseconds 7\n";
     ASSERT_EQ(Play(script, "a"), 0);
