@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "app/GameSetup.h"
+#include "core/GameManager.h"
+#include "core/Main.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessBackends.h"
+#include "ui/GUIRoot.h"
+
+using namespace tiltmaze;
+
+namespace {
+
+// A whole game whose online services report ready at a chosen frame.
+struct Startup {
+    explicit Startup(int readyFrame, std::optional<std::string> failAtOnce = std::nullopt) {
+        auto* s = new HeadlessServices("English", readyFrame);
+        if (failAtOnce) s->FailNextStart(*failAtOnce);
+        services = s;
+        EngineBackends b;
+        b.services.reset(s);
+        input = new HeadlessInput();
+        b.input.reset(input);
+        engine.emplace(std::move(b));
+        SetUpGame();
+        LaunchGame();
+    }
+    // The frame in which the screens first showed something, or -1.
+    int RunUntilScreen(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine->RunFrame();
+            if (GUIRoot* gui = GUIRoot::Instance(); gui && !gui->state().empty())
+                return static_cast<int>(Time::FrameCount());
+        }
+        return -1;
+    }
+    engine::LogCapture log;
+    HeadlessServices* services = nullptr;
+    HeadlessInput* input = nullptr;
+    std::optional<Engine> engine;
+};
+
+TEST(Startup, TheGameStartsInTheFrameTheServicesAreFirstSeenReady) {
+    Startup game(200);  // long after "Main" has loaded (frame 93)
+    EXPECT_EQ(game.RunUntilScreen(300), 200);
+    EXPECT_EQ(game.services->Environment(), "production");
+    EXPECT_EQ(Screen::SleepTimeout(), Screen::kNeverSleep);
+    EXPECT_EQ(Application::TargetFrameRate(), 60);
+    EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
+    // The fixed order of the long-lived services.
+    std::vector<std::string> order;
+    for (const auto& line : game.log.Lines())
+        for (const char* s : {"Starting persistent Objects", "GameData Init", "Soundmanager Init", "SceneManager Init",
+                              "ScoreManager Init", "GUIRoot Init", "GameManager Init"})
+            if (line == s) order.push_back(line);
+    EXPECT_EQ(order, (std::vector<std::string>{"Starting persistent Objects", "GameData Init", "Soundmanager Init",
+                                               "SceneManager Init", "ScoreManager Init", "GUIRoot Init",
+                                               "GameManager Init"}));
+}
+
+TEST(Startup, ServicesThatAreQuickStartTheGameAtTheEndOfTheFrameAfterMainsCreation) {
+    Startup game(1);
+    EXPECT_EQ(game.RunUntilScreen(200), 94);  // "Main" is created in frame 93
+}
+
+TEST(Startup, AFailedStartStillLetsTheGameStart) {
+    Startup game(1, "no network stack");
+    EXPECT_GT(game.RunUntilScreen(200), 0);
+    EXPECT_TRUE(game.log.Contains("no network stack"));
+}
+
+TEST(Startup, GoingToTheBackgroundBeforeStartUpOnlyLogs) {
+    Startup game(400);
+    game.engine->RunFrames(100);  // "Main" exists, the services are not ready
+    game.input->SendAppEvent(AppEvent::Kind::Pause);
+    game.engine->RunFrame();
+    EXPECT_TRUE(game.log.Contains("application paused: True"));
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+TEST(Startup, TheBackgroundPausesOnlyARunningLevelAndTheForegroundAlwaysUnpauses) {
+    Startup game(1);
+    game.RunUntilScreen(200);
+    GameManager* gm = GameManager::Instance();
+    game.input->SendAppEvent(AppEvent::Kind::Pause);  // on the age screen: no pause
+    game.engine->RunFrame();
+    EXPECT_EQ(gm->CurrentState(), GameManager::States::AgeCheck);
+    game.input->SendAppEvent(AppEvent::Kind::Resume);
+    game.engine->RunFrame();
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+}  // namespace
