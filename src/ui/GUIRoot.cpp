@@ -92,6 +92,9 @@ void GUIRoot::Init() {
         if (GameObject* run = Screen("Level_Run")) ExtensionMethods::MoveLocalx(run->transform(), 110);
         initialised = true;
         InitLevelButtons();
+        // The stored difficulty reached the toggles before Init, when Difficulty() still
+        // ignored them; now the game flow takes it over.
+        Difficulty();
     }
     if (_levelBackground) ExtensionMethods::SetLocalScale(_levelBackground->transform(), {1.12f, 0.7f, 0.7f});
     if (calibrateGO) calibrateGO->SetActive(false);

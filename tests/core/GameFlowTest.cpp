@@ -65,6 +65,17 @@ TEST_F(GameFlowTest, MenuEventsSetStateAndScreen) {
     }
 }
 
+TEST(GameFlowSetup, TheStoredDifficultyReachesTheGameFlow) {
+    Engine engine;
+    engine.Store().SetInt("Age", 20);
+    engine.Store().SetInt("Difficulty", 2);
+    SetUpGame();
+    LaunchGame();
+    engine.RunFrames(120);
+    EXPECT_EQ(GameManager::Instance()->Difficulty(), 2);
+    EXPECT_EQ(engine.Store().GetInt("Difficulty"), 2);
+}
+
 TEST_F(GameFlowTest, AValueOutsideTheEventsChangesNothing) {
     Send(E::GoLegal);
     gm->OnEvent(static_cast<E>(4));
