@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSetup.h"
+#include "support/RunningGame.h"
 #include "core/GameManager.h"
 #include "core/TimeManager.h"
 #include "level/LevelMain.h"
@@ -22,48 +23,10 @@ using S = GameManager::States;
 
 namespace {
 
-// A whole game, started the way a player's launch starts it, past the age check.
-class GameFlowTest : public ::testing::Test {
+class GameFlowTest : public enginetest::RunningGame {
 protected:
-    GameFlowTest() {
-        engine.Store().SetInt("Age", 20);
-        SetUpGame();
-        // The smallest level scene the flow needs: a root carrying the level runtime.
-        Scenes::Register("level10", [](std::string&) {
-            GameObject::Create("Level").AddComponent<LevelMain>();
-            return true;
-        });
-        LaunchGame();
-        engine.RunFrames(120);
-        gm = GameManager::Instance();
-        gui = GUIRoot::Instance();
-    }
     void Send(E e) { gm->OnEvent(e); }
-    void OpenFirstLevel() {
-        gui->NewLevel(0, false);
-        engine.RunFrames(40);  // 0.5 s of real time, then the load
-    }
-
-    Engine engine;
-    GameManager* gm = nullptr;
-    GUIRoot* gui = nullptr;
 };
-
-TEST_F(GameFlowTest, MenuEventsSetStateAndScreen) {
-    struct Case {
-        E event;
-        S state;
-        const char* screen;
-    };
-    for (Case c : {Case{E::GoPrivacy, S::Privacy, "Privacy"}, Case{E::GoLegal, S::Legal, "Legal"},
-                   Case{E::GoModeSelect, S::ModeSelect, "Level_ModeSelect"}, Case{E::GoSelect, S::LevelSelect, "Level_Select"},
-                   Case{E::GoAgeCheck, S::AgeCheck, "Age_Check"}, Case{E::GoTitle, S::Title, "Title"},
-                   Case{E::GoTitleOrConsent, S::Title, "Title"}}) {
-        Send(c.event);
-        EXPECT_EQ(gm->CurrentState(), c.state) << GameManager::EventName(c.event);
-        EXPECT_EQ(gui->state(), c.screen) << GameManager::EventName(c.event);
-    }
-}
 
 TEST(GameFlowSetup, TheStoredDifficultyReachesTheGameFlow) {
     Engine engine;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSetup.h"
+#include "support/RunningGame.h"
 #include "core/GameManager.h"
 #include "level/LevelMain.h"
 #include "platform/Engine.h"
@@ -21,20 +22,9 @@ using E = GameManager::Events;
 
 namespace {
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public enginetest::RunningGame {
 protected:
-    explicit ScreensTest(int age = 20) {
-        if (age >= 0) engine.Store().SetInt("Age", age);
-        SetUpGame();
-        Scenes::Register("level10", [](std::string&) {
-            GameObject::Create("Level").AddComponent<LevelMain>();
-            return true;
-        });
-        LaunchGame();
-        engine.RunFrames(120);
-        gm = GameManager::Instance();
-        gui = GUIRoot::Instance();
-    }
+    explicit ScreensTest(std::optional<int> age = 20) : RunningGame(age) {}
     static GameObject* Child(const char* parent, const char* name) {
         GameObject* p = GameObject::Find(parent);
         Transform* t = p ? p->transform().Find(name) : nullptr;
@@ -46,14 +36,10 @@ protected:
         UISystem::Click(*go);
     }
     int broadcasts = 0;
-    Engine engine;
-    GameManager* gm = nullptr;
-    GUIRoot* gui = nullptr;
 };
 
 TEST_F(ScreensTest, StartButtonResumesOnThePauseScreenAndRestartsOnTheFailScreen) {
-    gui->NewLevel(0, false);
-    engine.RunFrames(40);
+    OpenFirstLevel();
     Tap("Btn_Start");
     engine.RunFrames(120);  // 2 s of play
     Tap("Btn_Pause");
@@ -111,7 +97,7 @@ TEST_F(ScreensTest, PrivacyScreenShowsTheSwitchAndWritesIt) {
 
 class YoungPlayerTest : public ScreensTest {
 protected:
-    YoungPlayerTest() : ScreensTest(-1) {}
+    YoungPlayerTest() : ScreensTest(std::nullopt) {}
 };
 
 TEST_F(YoungPlayerTest, AnAgeOfTwelveLocksTheSwitchOff) {
