@@ -6,6 +6,7 @@
 #include "core/SceneHelpers.h"
 #include "core/SceneManager.h"
 #include "core/TimeManager.h"
+#include "level/LevelBuilder.h"
 #include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Debug.h"
@@ -188,6 +189,8 @@ void SetUpGame() {
         Debug::Warning(error);
     }
     RegisterSettingsTemplate();
+    LevelBuilder::RegisterResources();
+    LevelBuilder::RegisterLevelScenes();
     RegisterComponents();
     Scenes::Register("Loader", [](std::string&) {
         GameObject::Create("Loader").AddComponent<LoadMainLevel>();

@@ -107,11 +107,11 @@ expect screen Title
 }
 
 TEST_F(SessionTest, ALevelThatCannotLoadLeadsBackToTheSelection) {
-    // No level scenes exist in this build of the game: opening one must not strand the player.
-    ASSERT_EQ(Play("seconds 2\nkey back\nframes 2\ntap Go_Select\nframes 1\ntap-level 0\nseconds 1\n"
-                   "expect screen Level_Select\nexpect state LevelSelect\nexpect stored LastSessionLevel 0\n"),
+    // The catalogue's second level has no file yet: opening it must not strand the player.
+    ASSERT_EQ(Play("seconds 2\nkey back\nframes 2\ntap Go_Select\nframes 1\ntap-level 1\nseconds 1\n"
+                   "expect screen Level_Select\nexpect state LevelSelect\nexpect stored LastSessionLevel 1\n"),
               0);
-    EXPECT_TRUE(Traced(R"("kind":"command","name":"openLevel","level":0)"));
+    EXPECT_TRUE(Traced(R"("kind":"command","name":"openLevel","level":1)"));
 }
 
 TEST_F(SessionTest, SameScriptSameDataSameTrace) {

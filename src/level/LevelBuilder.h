@@ -1,0 +1,32 @@
+// Turns a level definition into the level scene the level runtime expects: the board and
+// its colliders, "GameCamera", "Bottom", "keyRoot", "DiamondLock", the tags "Ground",
+// "Walls" and "Deactivator", the element components, and one LevelMain on the root.
+// Also provides the templates levels share ("StartRing", "sparkle", "circle", the ball).
+#pragma once
+
+#include <string>
+
+#include "level/LevelDefinition.h"
+
+namespace tiltmaze {
+
+class LevelBuilder {
+public:
+    // The marble: its size, mass and bounce, chosen for the feel of a real marble on wood
+    // (see docs/levels.md).
+    static constexpr float kBallRadius = 0.25f;
+    static constexpr float kBallMass = 10.0f;
+    static constexpr float kBallBounce = 0.2f;
+    static constexpr float kFloorFriction = 0.6f;
+    static constexpr float kWallBounce = 0.3f;
+
+    // Builds into the scene being built (call from a scene builder).
+    static bool Build(const LevelDefinition& level, std::string& error);
+    // "StartRing", "sparkle" and "circle"; call once per engine.
+    static void RegisterResources();
+    // A scene per file in content/levels/, named after its level; a broken file fails its
+    // scene's load with the file's error.
+    static void RegisterLevelScenes();
+};
+
+}  // namespace tiltmaze

@@ -1,0 +1,411 @@
+#include "level/LevelFile.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "platform/TomlSource.h"
+
+namespace tiltmaze {
+
+namespace {
+
+// Thrown nowhere: the first problem is kept and every later read becomes a no-op.
+class Reader {
+public:
+    Reader(std::string_view source, std::string& error) : _source(source), _error(error) {}
+
+    bool Failed() const { return _failed; }
+    void Fail(const toml::node& at, std::string_view problem) {
+        if (_failed) return;
+        _failed = true;
+        _error = at.source().begin.line > 0 ? SourceError(_source, at.source(), problem)
+                                            : fmt::format("{}: {}", _source, problem);
+    }
+    void FailFile(std::string_view problem) {
+        if (_failed) return;
+        _failed = true;
+        _error = fmt::format("{}: {}", _source, problem);
+    }
+    static int Line(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
+
+    // Refuses keys the table should not have: a misspelt key must not be silently ignored.
+    void Keys(const toml::table& t, std::string_view what, std::initializer_list<std::string_view> allowed) {
+        for (auto& [key, node] : t) {
+            bool ok = false;
+            for (auto a : allowed) ok = ok || key.str() == a;
+            if (!ok) Fail(node, fmt::format("{} has no setting \"{}\"", what, key.str()));
+        }
+    }
+
+    float Number(const toml::table& t, std::string_view key, std::string_view what, float fallback, bool required = false) {
+        const toml::node* n = t.get(key);
+        if (!n) {
+            if (required) Fail(t, fmt::format("{} needs \"{}\"", what, key));
+            return fallback;
+        }
+        if (auto v = n->value<double>()) return static_cast<float>(*v);
+        Fail(*n, fmt::format("{}.{} must be a number, not {}", what, key, TomlTypeName(*n)));
+        return fallback;
+    }
+    int Integer(const toml::table& t, std::string_view key, std::string_view what, int fallback) {
+        const toml::node* n = t.get(key);
+        if (!n) return fallback;
+        if (auto v = n->value<int64_t>()) return static_cast<int>(*v);
+        Fail(*n, fmt::format("{}.{} must be a whole number, not {}", what, key, TomlTypeName(*n)));
+        return fallback;
+    }
+    bool Bool(const toml::table& t, std::string_view key, std::string_view what, bool fallback) {
+        const toml::node* n = t.get(key);
+        if (!n) return fallback;
+        if (auto v = n->value<bool>()) return *v;
+        Fail(*n, fmt::format("{}.{} must be true or false, not {}", what, key, TomlTypeName(*n)));
+        return fallback;
+    }
+    std::string String(const toml::table& t, std::string_view key, std::string_view what, bool required = false) {
+        const toml::node* n = t.get(key);
+        if (!n) {
+            if (required) Fail(t, fmt::format("{} needs \"{}\"", what, key));
+            return {};
+        }
+        if (auto v = n->value<std::string>()) return *v;
+        Fail(*n, fmt::format("{}.{} must be a string, not {}", what, key, TomlTypeName(*n)));
+        return {};
+    }
+    // [x, z] on the board.
+    LevelDefinition::Point Point(const toml::table& t, std::string_view key, std::string_view what, bool required = true) {
+        LevelDefinition::Point p;
+        p.line = Line(t);
+        const toml::node* n = t.get(key);
+        if (!n) {
+            if (required) Fail(t, fmt::format("{} needs \"{}\" = [x, z]", what, key));
+            return p;
+        }
+        auto pair = Numbers(*n, what, key, 2);
+        p.x = pair[0];
+        p.z = pair[1];
+        p.line = Line(*n);
+        return p;
+    }
+    std::vector<float> Numbers(const toml::node& n, std::string_view what, std::string_view key, std::size_t count) {
+        std::vector<float> out(count, 0.0f);
+        const toml::array* a = n.as_array();
+        if (!a || a->size() != count) {
+            Fail(n, fmt::format("{}.{} must be a list of {} numbers", what, key, count));
+            return out;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            auto v = (*a)[i].value<double>();
+            if (!v) {
+                Fail((*a)[i], fmt::format("{}.{} must be a list of {} numbers", what, key, count));
+                return out;
+            }
+            out[i] = static_cast<float>(*v);
+        }
+        return out;
+    }
+    LevelDefinition::Area Area(const toml::table& t, std::string_view what) {
+        LevelDefinition::Area a;
+        a.at = Point(t, "at", what);
+        if (const toml::node* size = t.get("size")) {
+            auto s = Numbers(*size, what, "size", 2);
+            a.width = s[0];
+            a.depth = s[1];
+        }
+        if (a.width <= 0 || a.depth <= 0) Fail(t, fmt::format("{} needs a size above zero", what));
+        return a;
+    }
+    LevelDefinition::Segment Segment(const toml::table& t, std::string_view what) {
+        LevelDefinition::Segment s;
+        s.from = Point(t, "from", what);
+        s.to = Point(t, "to", what);
+        s.thickness = Number(t, "thickness", what, s.thickness);
+        s.height = Number(t, "height", what, s.height);
+        if (s.thickness <= 0 || s.height <= 0) Fail(t, fmt::format("{} needs a thickness and height above zero", what));
+        return s;
+    }
+    LevelDefinition::Hole Hole(const toml::table& t, std::string_view what) {
+        LevelDefinition::Hole h;
+        h.at = Point(t, "at", what);
+        h.radius = Number(t, "radius", what, h.radius);
+        if (h.radius <= 0) Fail(t, fmt::format("{} needs a radius above zero", what));
+        return h;
+    }
+
+    // Every table of an array of tables, or a complaint.
+    void EachTable(const toml::node& n, std::string_view what, const std::function<void(const toml::table&)>& read) {
+        const toml::array* a = n.as_array();
+        if (!a) {
+            Fail(n, fmt::format("\"{}\" must be a list of [[{}]] tables", what, what));
+            return;
+        }
+        for (const toml::node& item : *a) {
+            if (_failed) return;
+            if (const toml::table* t = item.as_table())
+                read(*t);
+            else
+                Fail(item, fmt::format("each \"{}\" must be a table", what));
+        }
+    }
+
+private:
+    std::string_view _source;
+    std::string& _error;
+    bool _failed = false;
+};
+
+bool OnBoard(const LevelDefinition& d, LevelDefinition::Point p, float margin = 0) {
+    return std::fabs(p.x) <= d.width / 2 - margin && std::fabs(p.z) <= d.depth / 2 - margin;
+}
+
+}  // namespace
+
+std::optional<LevelDefinition> LevelFile::Parse(std::string_view text, std::string_view source, int paletteSize,
+                                                std::string& error) {
+    auto doc = ParseToml(text, source, error);
+    if (!doc) return std::nullopt;
+    Reader r(source, error);
+    LevelDefinition d;
+    const toml::table& root = *doc;
+
+    using Handler = std::function<void(const toml::node&)>;
+    const std::map<std::string, Handler, std::less<>> sections{
+        {"name", [&](const toml::node&) { d.name = r.String(root, "name", "the level"); }},
+        {"title", [&](const toml::node&) { d.title = r.String(root, "title", "the level"); }},
+        {"balls_for_win", [&](const toml::node&) { d.ballsForWin = r.Integer(root, "balls_for_win", "the level", 1); }},
+        {"flash_light", [&](const toml::node&) { d.flashLight = r.Bool(root, "flash_light", "the level", false); }},
+        {"keys", [&](const toml::node&) { d.keys = r.Bool(root, "keys", "the level", false); }},
+        {"bolts", [&](const toml::node&) { d.bolts = r.Bool(root, "bolts", "the level", false); }},
+        {"gems", [&](const toml::node&) { d.gems = r.Bool(root, "gems", "the level", false); }},
+        {"background_scale", [&](const toml::node&) { d.backgroundScale = r.Number(root, "background_scale", "the level", 1); }},
+        {"board",
+         [&](const toml::node& n) {
+             const toml::table* t = n.as_table();
+             if (!t) return r.Fail(n, "[board] must be a table");
+             r.Keys(*t, "[board]", {"width", "depth", "border", "camera"});
+             d.width = r.Number(*t, "width", "[board]", d.width, true);
+             d.depth = r.Number(*t, "depth", "[board]", d.depth, true);
+             d.border = r.Bool(*t, "border", "[board]", true);
+             if (const toml::node* cam = t->get("camera")) {
+                 auto c = r.Numbers(*cam, "[board]", "camera", 3);
+                 d.cameraPosition = {c[0], c[1], c[2]};
+             }
+             if (d.width < 1 || d.depth < 1) r.Fail(*t, "the board must be at least 1 by 1");
+         }},
+        {"ball",
+         [&](const toml::node& n) {
+             r.EachTable(n, "ball", [&](const toml::table& t) {
+                 r.Keys(t, "a ball", {"at"});
+                 d.balls.push_back(r.Point(t, "at", "a ball"));
+             });
+         }},
+        {"wall",
+         [&](const toml::node& n) {
+             r.EachTable(n, "wall", [&](const toml::table& t) {
+                 r.Keys(t, "a wall", {"from", "to", "thickness", "height"});
+                 d.walls.push_back(r.Segment(t, "a wall"));
+             });
+         }},
+        {"hole",
+         [&](const toml::node& n) {
+             r.EachTable(n, "hole", [&](const toml::table& t) {
+                 r.Keys(t, "a hole", {"at", "radius"});
+                 d.holes.push_back(r.Hole(t, "a hole"));
+             });
+         }},
+        {"win_hole",
+         [&](const toml::node& n) {
+             r.EachTable(n, "win_hole", [&](const toml::table& t) {
+                 r.Keys(t, "a win hole", {"at", "radius"});
+                 d.winHoles.push_back(r.Hole(t, "a win hole"));
+             });
+         }},
+        {"resting_zone",
+         [&](const toml::node& n) {
+             r.EachTable(n, "resting_zone", [&](const toml::table& t) {
+                 r.Keys(t, "a resting zone", {"at", "size"});
+                 d.restingZones.push_back(r.Area(t, "a resting zone"));
+             });
+         }},
+        {"resting_hole",
+         [&](const toml::node& n) {
+             r.EachTable(n, "resting_hole", [&](const toml::table& t) {
+                 r.Keys(t, "a resting hole", {"at", "radius"});
+                 d.restingHoles.push_back(r.Hole(t, "a resting hole"));
+             });
+         }},
+        {"checkpoint",
+         [&](const toml::node& n) {
+             r.EachTable(n, "checkpoint", [&](const toml::table& t) {
+                 r.Keys(t, "a checkpoint", {"at", "size"});
+                 d.checkpoints.push_back(r.Area(t, "a checkpoint"));
+             });
+         }},
+        {"deactivator",
+         [&](const toml::node& n) {
+             r.EachTable(n, "deactivator", [&](const toml::table& t) {
+                 r.Keys(t, "a deactivator", {"at"});
+                 d.deactivators.push_back(r.Point(t, "at", "a deactivator"));
+             });
+         }},
+        {"lock",
+         [&](const toml::node& n) {
+             r.EachTable(n, "lock", [&](const toml::table& t) {
+                 r.Keys(t, "a lock", {"id", "from", "to", "thickness", "height", "keys"});
+                 LevelDefinition::Lock lock;
+                 lock.id = r.String(t, "id", "a lock");
+                 lock.barrier = r.Segment(t, "a lock");
+                 if (const toml::node* keys = t.get("keys")) {
+                     if (const toml::array* a = keys->as_array()) {
+                         for (const toml::node& k : *a) {
+                             auto xz = r.Numbers(k, "a lock", "keys", 2);
+                             lock.keys.push_back({xz[0], xz[1], Reader::Line(k)});
+                         }
+                     } else {
+                         r.Fail(*keys, "a lock's keys must be a list of [x, z] points");
+                     }
+                 }
+                 if (lock.keys.empty()) r.Fail(t, "a lock needs at least one key");
+                 d.locks.push_back(std::move(lock));
+             });
+         }},
+        {"bolt",
+         [&](const toml::node& n) {
+             r.EachTable(n, "bolt", [&](const toml::table& t) {
+                 r.Keys(t, "a bolt", {"from", "to", "thickness", "height", "interval", "permanent", "start_zero"});
+                 LevelDefinition::Bolt b;
+                 b.barrier = r.Segment(t, "a bolt");
+                 b.interval = r.Integer(t, "interval", "a bolt", 0);
+                 b.permanent = r.Bool(t, "permanent", "a bolt", false);
+                 b.startZero = r.Bool(t, "start_zero", "a bolt", false);
+                 if (b.interval < 0) r.Fail(t, "a bolt's interval cannot be negative");
+                 d.boltList.push_back(b);
+             });
+         }},
+        {"diamond",
+         [&](const toml::node& n) {
+             r.EachTable(n, "diamond", [&](const toml::table& t) {
+                 r.Keys(t, "a diamond", {"at"});
+                 d.diamonds.push_back(r.Point(t, "at", "a diamond"));
+             });
+         }},
+        {"diamond_lock",
+         [&](const toml::node& n) {
+             const toml::table* t = n.as_table();
+             if (!t) return r.Fail(n, "[diamond_lock] must be a table");
+             r.Keys(*t, "[diamond_lock]", {"from", "to", "thickness", "height"});
+             d.diamondLock = r.Segment(*t, "[diamond_lock]");
+         }},
+        {"teleporter",
+         [&](const toml::node& n) {
+             r.EachTable(n, "teleporter", [&](const toml::table& t) {
+                 r.Keys(t, "a teleporter", {"id", "at", "mount", "target", "random_target", "start_offset"});
+                 LevelDefinition::Teleporter tp;
+                 tp.id = r.String(t, "id", "a teleporter", true);
+                 tp.at = r.Point(t, "at", "a teleporter");
+                 tp.mount = r.Point(t, "mount", "a teleporter");
+                 tp.target = r.String(t, "target", "a teleporter");
+                 tp.randomTarget = r.Bool(t, "random_target", "a teleporter", false);
+                 tp.startOffset = r.Bool(t, "start_offset", "a teleporter", false);
+                 d.teleporters.push_back(std::move(tp));
+             });
+         }},
+        {"ice",
+         [&](const toml::node& n) {
+             r.EachTable(n, "ice", [&](const toml::table& t) {
+                 r.Keys(t, "an ice area", {"at", "size"});
+                 d.ice.push_back(r.Area(t, "an ice area"));
+             });
+         }},
+        {"gate",
+         [&](const toml::node& n) {
+             r.EachTable(n, "gate", [&](const toml::table& t) {
+                 r.Keys(t, "a gate", {"from", "to", "thickness", "height", "entry"});
+                 LevelDefinition::Gate g;
+                 g.barrier = r.Segment(t, "a gate");
+                 g.from = r.String(t, "entry", "a gate", true);
+                 if (!r.Failed() && g.from != "+x" && g.from != "-x" && g.from != "+z" && g.from != "-z")
+                     r.Fail(t, "a gate's entry must be \"+x\", \"-x\", \"+z\" or \"-z\"");
+                 d.gates.push_back(std::move(g));
+             });
+         }},
+        {"decoration",
+         [&](const toml::node& n) {
+             r.EachTable(n, "decoration", [&](const toml::table& t) {
+                 r.Keys(t, "a decoration", {"at", "kind", "rotate_speed"});
+                 LevelDefinition::Decoration dec;
+                 dec.at = r.Point(t, "at", "a decoration");
+                 dec.kind = r.String(t, "kind", "a decoration");
+                 dec.rotateSpeed = r.Number(t, "rotate_speed", "a decoration", 50);
+                 d.decorations.push_back(std::move(dec));
+             });
+         }},
+        {"route",
+         [&](const toml::node& n) {
+             r.EachTable(n, "route", [&](const toml::table& t) {
+                 r.Keys(t, "a route step", {"to", "wait", "wait_bolt_off", "wait_bolt_on", "collect_key"});
+                 LevelDefinition::RouteStep step;
+                 step.line = Reader::Line(t);
+                 if (t.contains("to")) {
+                     step.kind = "to";
+                     step.at = r.Point(t, "to", "a route step");
+                 } else if (t.contains("wait")) {
+                     step.kind = "wait";
+                     step.seconds = r.Number(t, "wait", "a route step", 0);
+                 } else if (t.contains("wait_bolt_off")) {
+                     step.kind = "wait-bolt-off";
+                     step.index = r.Integer(t, "wait_bolt_off", "a route step", 0);
+                 } else if (t.contains("wait_bolt_on")) {
+                     step.kind = "wait-bolt-on";
+                     step.index = r.Integer(t, "wait_bolt_on", "a route step", 0);
+                 } else {
+                     r.Fail(t, "a route step is \"to\", \"wait\", \"wait_bolt_off\" or \"wait_bolt_on\"");
+                 }
+                 d.route.push_back(step);
+             });
+         }},
+    };
+
+    for (auto& [key, node] : root) {
+        auto it = sections.find(key.str());
+        if (it == sections.end()) {
+            r.Fail(node, fmt::format("unknown element \"{}\"", key.str()));
+            break;
+        }
+        it->second(node);
+        if (r.Failed()) break;
+    }
+    if (r.Failed()) return std::nullopt;
+
+    // What the whole level must satisfy.
+    if (d.name.empty()) r.FailFile("the level needs a name");
+    if (!root.contains("board")) r.FailFile("the level needs a [board]");
+    if (d.balls.empty()) r.FailFile("the level needs at least one [[ball]]");
+    if (d.ballsForWin < 1 || d.ballsForWin > static_cast<int>(d.balls.size()))
+        r.FailFile(fmt::format("balls_for_win is {}, but the level has {} ball(s)", d.ballsForWin, d.balls.size()));
+    if (d.winHoles.empty() && d.restingZones.empty() && d.restingHoles.empty())
+        r.FailFile("the level needs a way to win: a [[win_hole]], [[resting_zone]] or [[resting_hole]]");
+    for (const auto& b : d.balls)
+        if (!r.Failed() && !OnBoard(d, b, 0.25f))
+            r.FailFile(fmt::format("line {}: a ball at ({}, {}) lies outside the board", b.line, b.x, b.z));
+    if (d.diamonds.size() % 2 != 0) r.FailFile(fmt::format("{} diamonds cannot make pairs", d.diamonds.size()));
+    if (static_cast<int>(d.diamonds.size() / 2) > paletteSize)
+        r.FailFile(fmt::format("{} diamond pairs, but only {} pair colours", d.diamonds.size() / 2, paletteSize));
+    if (!d.diamonds.empty() && !d.diamondLock) r.FailFile("diamonds need a [diamond_lock]");
+    std::set<std::string> ids;
+    for (const auto& t : d.teleporters)
+        if (!ids.insert(t.id).second) r.FailFile(fmt::format("line {}: two teleporters are called \"{}\"", t.at.line, t.id));
+    for (const auto& t : d.teleporters) {
+        if (!t.target.empty() && !ids.count(t.target))
+            r.FailFile(fmt::format("line {}: teleporter \"{}\" sends to \"{}\", which does not exist", t.at.line, t.id, t.target));
+        if (!t.target.empty() && t.randomTarget)
+            r.FailFile(fmt::format("line {}: teleporter \"{}\" has a target and a random target", t.at.line, t.id));
+    }
+    if (r.Failed()) return std::nullopt;
+    return d;
+}
+
+}  // namespace tiltmaze

@@ -1,0 +1,49 @@
+#include "level/TeleportCollision.h"
+
+#include "level/LevelMain.h"
+#include "level/TeleportRoot.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+
+namespace tiltmaze {
+
+namespace {
+void TurnAboutY(GameObject& object, float degrees) {
+    Transform& t = object.transform();
+    t.SetLocalRotation(t.LocalRotation() * Quaternion::AngleAxis(degrees, Vector3::Up()));
+}
+}  // namespace
+
+TeleportRoot* TeleportCollision::Parent() const { return _parent.Get(); }
+Collider* TeleportCollision::OwnCollider() const { return _coll.Get(); }
+
+void TeleportCollision::Initialise(TeleportRoot* parent) {
+    _parent = parent;
+    if (randomTarget && parent) _myTarget = parent->GetRandomTarget(this);
+}
+
+void TeleportCollision::Start() {
+    _coll = gameObject().GetComponentInChildren<Collider>();
+    if (!_myTarget) couldTrigger = false;
+    if (startOffset && sprite) TurnAboutY(*sprite, Random::Range(0.1f, 270.0f));
+}
+
+void TeleportCollision::FixedUpdate() {
+    if (sprite) TurnAboutY(*sprite, rotateSpeed);
+}
+
+void TeleportCollision::OnTriggerEnter(Collider& other) {
+    if (!couldTrigger || !_myTarget) return;
+    // The arrival teleporter stays quiet until the ball has rolled out of it again.
+    _myTarget->couldTrigger = false;
+    if (!_myTarget->mount) return;
+    if (LevelMain* level = LevelMain::Instance()) level->Teleport(other, _myTarget->mount->transform());
+}
+
+void TeleportCollision::OnTriggerExit(Collider& other) {
+    (void)other;
+    if (_myTarget) couldTrigger = true;
+}
+
+}  // namespace tiltmaze
