@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/CheckLevels.h"
 #include "app/Demo.h"
 #include "app/Session.h"
 #include "platform/Debug.h"
@@ -26,7 +27,12 @@ int main(int argc, char** argv) {
     app.add_option("--trace", trace, "Write the session's trace here, one JSON object per line");
     app.add_option("--lang", language, "The system language a headless session reports (English, German, ...)");
     app.add_option("--max-frames", maxFrames, "Stop the demo after this many frames")->check(CLI::PositiveNumber);
+    auto* check = app.add_subcommand("check-levels", "Play every level's route headless and report time and stars");
+    std::vector<std::string> levelNames;
+    check->add_option("names", levelNames, "Levels to check (default: every level file)");
     CLI11_PARSE(app, argc, argv);
+
+    if (*check) return app::RunCheckLevels(levelNames);
 
     if (!script.empty()) {
         app::SessionOptions options;

@@ -46,7 +46,11 @@ int LevelMain::GetRB_ID(const Rigidbody* rb) const {
     return -1;
 }
 
-int LevelMain::BallOf(const Collider& collider) const { return GetRB_ID(collider.AttachedRigidbody()); }
+// Only a ball's solid body counts: the trigger volume it carries for its rolling sound
+// rides on the same rigid body and would otherwise count the ball twice.
+int LevelMain::BallOf(const Collider& collider) const {
+    return collider.IsTrigger() ? -1 : GetRB_ID(collider.AttachedRigidbody());
+}
 
 Collider* LevelMain::BallCollider(int i) const {
     Rigidbody* rb = Ball(i);

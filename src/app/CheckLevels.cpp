@@ -1,0 +1,142 @@
+#include "app/CheckLevels.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "app/Autopilot.h"
+#include "app/GameSetup.h"
+#include "core/GameManager.h"
+#include "level/LevelFile.h"
+#include "level/LevelMain.h"
+#include "platform/Content.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Physics.h"
+#include "platform/Time.h"
+#include "platform/headless/HeadlessBackends.h"
+#include "progress/ScoreManager.h"
+#include "progress/SettingsManager.h"
+#include "ui/GUIRoot.h"
+
+namespace app {
+
+using namespace engine;
+using tiltmaze::GameManager;
+
+namespace {
+
+std::vector<std::string> LevelFiles() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Content::PathOf("levels"), ec))
+        if (entry.path().extension() == ".toml") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;  // level10 before level100
+    });
+    return names;
+}
+
+LevelCheck CheckOne(const std::string& name) {
+    LevelCheck check;
+    check.name = name;
+    LogCapture quiet;  // the game's own log lines are not the checker's report
+    auto* input = new HeadlessInput();
+    EngineBackends backends;
+    backends.input.reset(input);
+    Engine engine(std::move(backends));
+    engine.Store().SetInt("Age", 30);
+    tiltmaze::SetUpGame();
+    tiltmaze::LaunchGame();
+    engine.RunFrames(120);
+
+    tiltmaze::SettingsManager* settings = tiltmaze::SettingsManager::Instance();
+    int index = -1;
+    for (std::size_t i = 0; i < settings->LevelData.size(); ++i)
+        if (settings->LevelData[i].levelName == name) index = static_cast<int>(i);
+    if (auto border = settings->FindStarBorder(name)) {
+        check.twoStars = (*border)[0];
+        check.threeStars = (*border)[1];
+    }
+    std::string error;
+    auto text = Content::ReadText("levels/" + name + ".toml", error);
+    std::optional<tiltmaze::LevelDefinition> level;
+    if (text) level = tiltmaze::LevelFile::Parse(*text, Content::PathOf("levels/" + name + ".toml").string(),
+                                                 static_cast<int>(settings->colors.size()), error);
+    if (!level) {
+        check.problem = error;
+        return check;
+    }
+    if (index < 0) {
+        check.problem = "not in the level catalogue";
+        return check;
+    }
+
+    tiltmaze::GUIRoot::Instance()->TriggerEvent("openLevel", index);
+    engine.RunFrames(3);
+    GameManager* gm = GameManager::Instance();
+    tiltmaze::LevelMain* main = tiltmaze::LevelMain::Instance();
+    if (!main || gm->CurrentState() != GameManager::States::Ingame) {
+        check.problem = "the level did not open";
+        return check;
+    }
+    check.loaded = true;
+    gm->OnEvent(GameManager::Events::LevelRun);
+
+    tiltmaze::Autopilot pilot(level->route, *input);
+    // Generous: three times the two-star border, at least a minute.
+    int limit = 60 * std::max(60, 3 * std::max(check.twoStars, check.threeStars));
+    for (int frame = 0; frame < limit; ++frame) {
+        if (gm->CurrentState() == GameManager::States::Result) break;
+        if (tiltmaze::GUIRoot::Instance()->state() == "ingameFail") {
+            check.problem = fmt::format("a ball was lost at route step {}", pilot.StepIndex() + 1);
+            return check;
+        }
+        if (tiltmaze::LevelMain* live = tiltmaze::LevelMain::Instance(); live && live->IsRunning()) pilot.Steer(*live);
+        engine.RunFrame();
+    }
+    if (gm->CurrentState() != GameManager::States::Result) {
+        std::string where;
+        if (tiltmaze::LevelMain* live = tiltmaze::LevelMain::Instance(); live && live->BallCount() > 0 && live->Ball(0)) {
+            Vector3 p = live->Ball(0)->Position();
+            where = fmt::format(", ball 0 at ({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z);
+        }
+        check.problem = fmt::format("no win within {} s (stuck at route step {}{}, state {})", limit / 60,
+                                    pilot.StepIndex() + 1, where, GameManager::StateName(gm->CurrentState()));
+        return check;
+    }
+    check.won = true;
+    tiltmaze::ScoreManager* score = tiltmaze::ScoreManager::Instance();
+    check.seconds = static_cast<float>(score->CurrentScore());
+    check.stars = score->LevelStatus();
+    return check;
+}
+
+}  // namespace
+
+std::vector<LevelCheck> CheckLevels(const std::vector<std::string>& names) {
+    std::vector<std::string> todo = names.empty() ? LevelFiles() : names;
+    std::vector<LevelCheck> results;
+    for (const std::string& name : todo) results.push_back(CheckOne(name));
+    return results;
+}
+
+int RunCheckLevels(const std::vector<std::string>& names) {
+    int failed = 0;
+    auto results = CheckLevels(names);
+    for (const LevelCheck& c : results) {
+        std::string result = !c.loaded ? "FAILED to load" : !c.won ? "FAILED to win" : c.Passed() ? "won" : "too slow";
+        std::printf("%-10s %-15s %6.1f s  %d star%s  borders %d/%d%s%s\n", c.name.c_str(), result.c_str(), c.seconds,
+                    c.stars, c.stars == 1 ? " " : "s", c.twoStars, c.threeStars, c.problem.empty() ? "" : "  ",
+                    c.problem.c_str());
+        if (!c.Passed()) ++failed;
+    }
+    std::printf("%zu level(s) checked, %d failed\n", results.size(), failed);
+    return failed == 0 && !results.empty() ? 0 : 1;
+}
+
+}  // namespace app
