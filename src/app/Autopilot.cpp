@@ -24,12 +24,13 @@ void Autopilot::Tilt(Vector3 push) {
 }
 
 void Autopilot::Steer(const LevelMain& level) {
-    Rigidbody* ball = level.BallCount() > 0 ? level.Ball(0) : nullptr;
-    if (!ball) return;
-    Vector3 p = ball->Position(), v = ball->Velocity();
-    Vector3 flatV{v.x, 0, v.z};
     while (!Done()) {
         const auto& step = _route[_step];
+        int which = step.ball < level.BallCount() ? step.ball : 0;
+        Rigidbody* ball = level.BallCount() > 0 ? level.Ball(which) : nullptr;
+        if (!ball) return;
+        Vector3 p = ball->Position(), v = ball->Velocity();
+        Vector3 flatV{v.x, 0, v.z};
         if (step.kind == "to") {
             Vector3 to{step.at.x, p.y, step.at.z};
             Vector3 d = to - p;
@@ -69,7 +70,10 @@ void Autopilot::Steer(const LevelMain& level) {
         }
         ++_step;  // an unknown step is skipped
     }
-    Tilt(flatV * -0.5f);
+    if (Rigidbody* ball = level.BallCount() > 0 ? level.Ball(0) : nullptr) {
+        Vector3 v = ball->Velocity();
+        Tilt(Vector3{v.x, 0, v.z} * -0.5f);
+    }
 }
 
 }  // namespace tiltmaze

@@ -62,7 +62,8 @@ struct LevelDefinition {
         std::string kind;   // "to", "wait", "wait-bolt-off", ...
         Point at;
         float seconds = 0;
-        int index = 0;
+        int index = 0;  // the bolt a wait watches
+        int ball = 0;   // the ball a "to" step steers by (every ball feels the same tilt)
         int line = 0;
     };
 

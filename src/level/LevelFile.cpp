@@ -346,9 +346,10 @@ std::optional<LevelDefinition> LevelFile::Parse(std::string_view text, std::stri
         {"route",
          [&](const toml::node& n) {
              r.EachTable(n, "route", [&](const toml::table& t) {
-                 r.Keys(t, "a route step", {"to", "wait", "wait_bolt_off", "wait_bolt_on", "collect_key"});
+                 r.Keys(t, "a route step", {"to", "wait", "wait_bolt_off", "wait_bolt_on", "ball"});
                  LevelDefinition::RouteStep step;
                  step.line = Reader::Line(t);
+                 step.ball = r.Integer(t, "ball", "a route step", 0);
                  if (t.contains("to")) {
                      step.kind = "to";
                      step.at = r.Point(t, "to", "a route step");
@@ -404,6 +405,9 @@ std::optional<LevelDefinition> LevelFile::Parse(std::string_view text, std::stri
         if (!t.target.empty() && t.randomTarget)
             r.FailFile(fmt::format("line {}: teleporter \"{}\" has a target and a random target", t.at.line, t.id));
     }
+    for (const auto& step : d.route)
+        if (step.ball < 0 || step.ball >= static_cast<int>(d.balls.size()))
+            r.FailFile(fmt::format("line {}: the route steers ball {}, which does not exist", step.line, step.ball));
     if (r.Failed()) return std::nullopt;
     return d;
 }

@@ -225,6 +225,11 @@ void LevelMain::Win() {
     TraceLevel("win");
 }
 
+void LevelMain::Fail() {
+    _running = false;
+    TraceLevel("fail");
+}
+
 void LevelMain::ScaleUpFlash() {
     if (!_glowTransform) return;
     if (auto* tween = _glowTransform->GetComponent<TweenScale>()) tween->SetEnabled(true);

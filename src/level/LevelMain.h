@@ -44,7 +44,7 @@ public:
     int GetRB_ID(const Rigidbody* rb) const;
     int BallOf(const Collider& collider) const;
     void Win();
-    void Fail() { _running = false; }
+    void Fail();
     void Continue() {}
     void Kill() {}
     void ScaleUpFlash();
