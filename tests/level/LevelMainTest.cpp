@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/GameManager.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
 #include "level/LevelMain.h"
 #include "platform/Physics.h"
 #include "platform/headless/HeadlessBackends.h"
+#include "platform/ui/Widgets.h"
+#include "progress/GameData.h"
 #include "support/RunningGame.h"
 
 using namespace tiltmaze;
@@ -81,6 +85,116 @@ TEST_F(LevelMainTest, ForcesFollowTheDifficultyTables) {
         EXPECT_FLOAT_EQ(level->Clamp(), c.clamp);
         EXPECT_FLOAT_EQ(level->BallFriction(), c.friction);
     }
+}
+
+constexpr const char* kCheckpointBoard = R"(
+[board]
+width = 10
+depth = 10
+[[ball]]
+at = [-3, -3]
+[[ball]]
+at = [3, -3]
+[[checkpoint]]
+at = [-3, 0]
+size = [1, 1]
+[[hole]]
+at = [-3, 3]
+radius = 0.4
+[[deactivator]]
+at = [3, 0]
+[[win_hole]]
+at = [0, 4]
+)";
+
+TEST_F(LevelMainTest, ALostBallContinuesFromItsCheckpointAndOthersKeepTheirPlaces) {
+    Open(kCheckpointBoard);
+    engine.RunFrames(30);
+    Rigidbody* first = level->Ball(0);
+    Rigidbody* second = level->Ball(1);
+    EXPECT_TRUE(level->NeedFromStart());  // nothing lost yet
+    first->SetPosition({-3, 0.25f, 0});   // over the checkpoint
+    engine.RunFrames(3);
+    EXPECT_TRUE(LevelMain::Same(level->LastGoodPositionOf(0), {-3, 0.25f, 0}));
+    second->SetPosition({1, 0.25f, -1});  // somewhere on the board, away from the deactivator
+    first->SetPosition({-3, 0.25f, 3});   // into the hole
+    engine.RunFrames(3);
+    EXPECT_FALSE(level->IsRunning());
+    EXPECT_EQ(level->LastKugelInHole(), 0);
+    // The other ball was frozen where it stood, which is its checkpoint now.
+    EXPECT_LT(Vector3::Distance(level->LastGoodPositionOf(1), {1, 0.25f, -1}), 0.05f);
+    EXPECT_FALSE(level->NeedFromStart());
+    engine.RunFrames(200);  // the lost ball falls to the bottom: the fail screen
+    EXPECT_EQ(gui->state(), "ingameFail");
+    gm->OnEvent(E::LevelRunFromCheckpoint);
+    EXPECT_LT(Vector3::Distance(first->Position(), {-3, 0.25f, 0}), 0.05f);
+    EXPECT_LT(Vector3::Distance(second->Position(), {1, 0.25f, -1}), 0.05f);
+    gm->OnEvent(E::IngameFail);
+    gm->OnEvent(E::LevelRun);  // from the start: both back at their starts
+    EXPECT_LT(Vector3::Distance(first->Position(), {-3, 0.25f, -3}), 0.05f);
+    EXPECT_LT(Vector3::Distance(second->Position(), {3, 0.25f, -3}), 0.05f);
+}
+
+TEST_F(LevelMainTest, DragSteeringPushesOneStepAndOtherwiseDamps) {
+    struct Steps : Component {
+        int count = 0;
+        void FixedUpdate() override { ++count; }
+    };
+    gui->SetControler(1);  // drag steering
+    Open(kOpenBoard);
+    engine.RunFrames(30);
+    Rigidbody* ball = level->Ball(0);
+    auto& steps = ball->gameObject().AddComponent<Steps>();
+    // In the air nothing but the steering changes the horizontal velocity.
+    ball->SetPosition({0, 20, 0});
+    ball->SetVelocity(Vector3::Zero());
+    level->OnDrag({50, 0});  // to the right: +z, capped at 20 per second squared, for one step
+    engine.RunFrames(3);
+    EXPECT_NEAR(ball->Velocity().z, 20 * 0.02f * std::pow(0.96f, static_cast<float>(steps.count - 1)), 1e-3f);
+    ball->SetVelocity({1, 0, 0});
+    steps.count = 0;
+    engine.RunFrames(6);
+    EXPECT_NEAR(ball->Velocity().x, std::pow(0.96f, static_cast<float>(steps.count)), 1e-3f);
+}
+
+TEST_F(LevelMainTest, CalibrationMakesTheHeldPoseReadAsFlat) {
+    Open(kOpenBoard);
+    Input().SetAcceleration({0.3f, -0.2f, -0.93f});
+    engine.RunFrame();
+    GameData::Instance()->CalibrateAccelerometer();
+    engine.RunFrame();
+    Vector3 g = level->DeviceGravity();
+    EXPECT_NEAR(g.x, 0, 0.01f);
+    EXPECT_NEAR(g.y, 0, 0.01f);
+    EXPECT_NEAR(g.z, -1, 0.01f);
+}
+
+TEST_F(LevelMainTest, TheGoalTextCountsBallsOnlyWhenMoreThanOneIsNeeded) {
+    Open(R"(balls_for_win = 3
+[board]
+width = 10
+depth = 10
+[[ball]]
+at = [-2, -3]
+[[ball]]
+at = [0, -3]
+[[ball]]
+at = [2, -3]
+[[win_hole]]
+at = [-2, 3]
+[[win_hole]]
+at = [0, 3]
+[[win_hole]]
+at = [2, 3]
+)");
+    auto* label = GameObject::Find("TargetsToWin")->GetComponent<UILabel>();
+    EXPECT_EQ(label->Text(), "0/3");
+    engine.RunFrames(30);
+    level->Ball(0)->SetPosition({-2, 0.25f, 3});
+    engine.RunFrames(3);
+    EXPECT_EQ(label->Text(), "1/3");
+    EXPECT_TRUE(level->IsRunning());  // a ball that is not the last passes through
+    EXPECT_FALSE(level->Available(0));
 }
 
 }  // namespace
