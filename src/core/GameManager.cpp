@@ -283,6 +283,7 @@ void GameManager::LevelLoadFailed(const std::string& error) {
     Debug::Log(myName + " could not load " + LevelName() + ": " + error);
     _levelMain = nullptr;
     TimeManager::TimePaused(false);
+    GUIRoot::Instance()->ShowLevelError(Localization::Get("level_error") + "\n" + error);
     GUIRoot::Instance()->SetGUIState("Level_Select");
     SetState(States::LevelSelect);
 }

@@ -551,7 +551,12 @@ void GUIRoot::ShowLevelSelect() {
             }
         }
         if (c.Name() == "Txt_Stars_Needed") starsLabel = c.GetComponent<UILabel>();
+        if (c.Name() == "Txt_Level_Error") {
+            if (auto* label = c.GetComponent<UILabel>()) label->SetText(_levelError);
+            c.SetActive(!_levelError.empty());
+        }
     }
+    _levelError.clear();
     int level = GameManager::LevelPreviewed() != -1 ? GameManager::LevelPreviewed() : GameManager::CurrentLevel();
     if (GameManager::LevelPreviewed() == -1 && GameManager::CurrentLevel() == -1 && GameData::LastSessionLevel() != -1)
         level = GameData::LastSessionLevel();

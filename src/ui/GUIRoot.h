@@ -58,6 +58,9 @@ public:
     void InitLevelButtons();
     void ContinueNextLevel(int openLv);
 
+    // A level that could not be opened: the selection shows why, once.
+    void ShowLevelError(std::string message) { _levelError = std::move(message); }
+
     // Age check and privacy.
     void EnableAgeConfirmButton(bool state);
     void toggleAnalytics();
@@ -127,6 +130,7 @@ private:
     int _levelNumCntDwn = 0;
     std::string storedTime;
     int _currentBtnGroup = 0;
+    std::string _levelError;
     bool _controlerDifficultyRead = false;
     float _checkBoxIngamePos = 120.0f;
     double loadLevelTime = -1.0;

@@ -12,6 +12,7 @@
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
 #include "progress/GameData.h"
+#include "progress/ScoreManager.h"
 #include "progress/SettingsManager.h"
 #include "ui/DateHelper.h"
 #include "ui/GUIRoot.h"
@@ -93,6 +94,85 @@ TEST_F(ScreensTest, PrivacyScreenShowsTheSwitchAndWritesIt) {
     ASSERT_EQ(policy->Lines().size(), 1u);
     EXPECT_EQ(policy->Lines()[0], SettingsManager::Instance()->PolicyText);
     EXPECT_FALSE(policy->Lines()[0].empty());
+}
+
+TEST_F(ScreensTest, TheClockShowsTheCeilingOfThePlayTimeAndScoresIt) {
+    OpenFirstLevel();
+    gm->OnEvent(E::LevelRun);
+    auto* clock = GameObject::Find("LevelTime")->GetComponent<UILabel>();
+    struct Case {
+        float seconds;
+        const char* text;
+        int score;
+    };
+    double start = gm->GameStartTime();
+    for (Case c : {Case{0.3f, "00:01", 1}, Case{61.2f, "01:02", 62}}) {
+        while (Time::GameTime() - start < c.seconds - 1e-4) {
+            engine.RunFrame();
+            start = gm->GameStartTime();  // the start rings hold the clock at first
+        }
+        EXPECT_EQ(clock->Text(), c.text);
+        EXPECT_EQ(ScoreManager::Instance()->CurrentScore(), c.score);
+    }
+}
+
+TEST_F(ScreensTest, TheWinScreenLightsTheStarsEarnedAndGoldsOnlyTheFirstTime) {
+    OpenFirstLevel();
+    struct Case {
+        int status;
+        bool showCoin;
+        std::vector<bool> lit;
+        bool golds;
+    };
+    for (const Case& c : {Case{2, true, {true, true, false}, false}, Case{3, true, {true, true, true}, true},
+                          Case{3, false, {true, true, true}, false}}) {
+        ScoreManager::Instance()->SetLevelStatus(c.status);
+        ScoreManager::Instance()->ShowCoin = c.showCoin;
+        gui->SetGUIState("Title");
+        gui->SetGUIState("Level_Win");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Child("Starholder", ("Star_" + std::to_string(i + 1)).c_str())->GetComponent<UISprite>()->Enabled(),
+                      c.lit[static_cast<std::size_t>(i)])
+                << c.status << " star " << i + 1;
+        EXPECT_EQ(GameObject::Find("Golds") != nullptr, c.golds);
+    }
+    auto* time = GameObject::Find("Txt_Time")->GetComponent<UILabel>();
+    EXPECT_NE(time->Text().find(":"), std::string::npos);
+}
+
+TEST_F(ScreensTest, TheSelectionOpensOnTheCurrentLevelsPageAndWrapsAround) {
+    auto shown = [] {
+        for (int page = 1; page <= 3; ++page)
+            if (GameObject::Find(("Btns_" + std::to_string(page)).c_str())) return page;
+        return 0;
+    };
+    GameManager::SetCurrentLevel(7);  // the second page holds levels 6 to 11
+    gui->SetGUIState("Level_Select");
+    EXPECT_EQ(shown(), 2);
+    gui->GroupChange(1);
+    EXPECT_EQ(shown(), 3);
+    gui->GroupChange(1);
+    EXPECT_EQ(shown(), 1);
+    gui->GroupChange(-1);
+    EXPECT_EQ(shown(), 3);
+    gui->GroupChange(2);  // past the end lands on the first page, however far past
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(GameObject::Find("More_Levels"), nullptr);
+}
+
+TEST_F(ScreensTest, ALevelThatCannotOpenSaysSoOnTheSelection) {
+    Scenes::Register("level10", [](std::string& error) {
+        error = "level10.toml:3: unknown element \"spring\"";
+        return false;
+    });
+    OpenFirstLevel();
+    EXPECT_EQ(gui->state(), "Level_Select");
+    GameObject* message = GameObject::Find("Txt_Level_Error");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->GetComponent<UILabel>()->Text().find("unknown element"), std::string::npos);
+    gui->SetGUIState("Title");
+    gui->SetGUIState("Level_Select");
+    EXPECT_EQ(GameObject::Find("Txt_Level_Error"), nullptr);  // said once
 }
 
 class YoungPlayerTest : public ScreensTest {
