@@ -6,6 +6,7 @@
 #include "core/SceneHelpers.h"
 #include "core/SceneManager.h"
 #include "core/TimeManager.h"
+#include "level/BroadCastDrag.h"
 #include "level/LevelBuilder.h"
 #include "platform/Audio.h"
 #include "platform/Content.h"
@@ -55,6 +56,7 @@ void RegisterComponents() {
     Register<Navigation_NewGames>("Navigation_NewGames");
     Register<Navigation_MobileGames>("Navigation_MobileGames");
     Register<ShowWhenGerman>("ShowWhenGerman");
+    Register<BroadCastDrag>("BroadCastDrag");
     UILayout::RegisterComponent("Level_GroupSelect", [](GameObject& go, const toml::table& f) {
         go.AddComponent<Level_GroupSelect>().direction = f["direction"].value_or(1);
     });

@@ -114,6 +114,49 @@ TEST_F(SessionTest, ALevelThatCannotLoadLeadsBackToTheSelection) {
     EXPECT_TRUE(Traced(R"("kind":"command","name":"openLevel","level":1)"));
 }
 
+TEST_F(SessionTest, ALevelIsOpenedAndSteeredWithTiltAndWithDrags) {
+    ASSERT_EQ(Play(R"(seconds 2
+key back
+frames 2
+tap Go_Select
+frames 1
+tap-level 0
+seconds 1
+expect screen ingame
+tap Btn_Start
+expect screen Level_Run
+seconds 1
+tilt 0 -0.4 -0.9        # roll along +x
+seconds 1.5
+tilt 0 0 -1
+expect screen Level_Run
+)"),
+              0);
+    EXPECT_TRUE(Traced(R"("kind":"level","event":"loaded")"));
+    EXPECT_TRUE(Traced(R"("kind":"level","event":"run")"));
+
+    // Drag steering, chosen on the start screen.
+    ASSERT_EQ(Play(R"(seconds 2
+tap Go_Select
+frames 1
+tap-level 0
+seconds 1
+toggle Tgl_Drag on
+tap Btn_Start
+seconds 1
+drag-start
+drag 40 0
+frames 1
+drag 40 0
+frames 1
+drag-end
+seconds 1
+expect screen Level_Run
+)", "drag"),
+              0);
+    EXPECT_TRUE(Traced(R"("kind":"command","name":"HideShowTouch")"));
+}
+
 TEST_F(SessionTest, SameScriptSameDataSameTrace) {
     const std::string script = "seconds 2\ntype Age_Check 12\ntap Btn_Age_Check_Ok\nseconds 7\n";
     ASSERT_EQ(Play(script, "a"), 0);
