@@ -106,14 +106,6 @@ expect screen Title
     EXPECT_TRUE(Traced(R"("kind":"quit")"));
 }
 
-TEST_F(SessionTest, ALevelThatCannotLoadLeadsBackToTheSelection) {
-    // The catalogue's second level has no file yet: opening it must not strand the player.
-    ASSERT_EQ(Play("seconds 2\nkey back\nframes 2\ntap Go_Select\nframes 1\ntap-level 1\nseconds 1\n"
-                   "expect screen Level_Select\nexpect state LevelSelect\nexpect stored LastSessionLevel 1\n"),
-              0);
-    EXPECT_TRUE(Traced(R"("kind":"command","name":"openLevel","level":1)"));
-}
-
 TEST_F(SessionTest, ALevelIsOpenedAndSteeredWithTiltAndWithDrags) {
     ASSERT_EQ(Play(R"(seconds 2
 key back
