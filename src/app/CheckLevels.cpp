@@ -30,7 +30,9 @@ using tiltmaze::GameManager;
 
 namespace {
 
-std::vector<std::string> LevelFiles() {
+}  // namespace
+
+std::vector<std::string> LevelFileNames() {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(Content::PathOf("levels"), ec))
@@ -40,6 +42,8 @@ std::vector<std::string> LevelFiles() {
     });
     return names;
 }
+
+namespace {
 
 LevelCheck CheckOne(const std::string& name) {
     LevelCheck check;
@@ -119,7 +123,7 @@ LevelCheck CheckOne(const std::string& name) {
 }  // namespace
 
 std::vector<LevelCheck> CheckLevels(const std::vector<std::string>& names) {
-    std::vector<std::string> todo = names.empty() ? LevelFiles() : names;
+    std::vector<std::string> todo = names.empty() ? LevelFileNames() : names;
     std::vector<LevelCheck> results;
     for (const std::string& name : todo) results.push_back(CheckOne(name));
     return results;

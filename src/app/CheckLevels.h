@@ -18,6 +18,8 @@ struct LevelCheck {
     bool Passed() const { return loaded && won && seconds <= static_cast<float>(threeStars); }
 };
 
+// Every level with a file, in catalogue-number order.
+std::vector<std::string> LevelFileNames();
 // Checks the named levels (all levels with a file when empty).
 std::vector<LevelCheck> CheckLevels(const std::vector<std::string>& names);
 // Prints one line per level and returns the process exit status.

@@ -4,16 +4,20 @@
 
 namespace {
 
-// Every level's route wins it, inside its three-star border.
-TEST(CheckLevels, EveryLevelIsWinnableByItsRoute) {
-    auto results = app::CheckLevels({});
-    ASSERT_FALSE(results.empty());
-    for (const auto& c : results) {
-        EXPECT_TRUE(c.loaded) << c.name << ": " << c.problem;
-        EXPECT_TRUE(c.won) << c.name << ": " << c.problem;
-        EXPECT_LE(c.seconds, static_cast<float>(c.threeStars)) << c.name;
-    }
+class CheckLevelsTest : public ::testing::TestWithParam<std::string> {};
+
+// Each level's route wins it, inside its three-star border.
+TEST_P(CheckLevelsTest, TheRouteWinsInsideTheThreeStarBorder) {
+    auto results = app::CheckLevels({GetParam()});
+    ASSERT_EQ(results.size(), 1u);
+    const auto& c = results[0];
+    EXPECT_TRUE(c.loaded) << c.problem;
+    EXPECT_TRUE(c.won) << c.problem;
+    EXPECT_LE(c.seconds, static_cast<float>(c.threeStars));
 }
+
+INSTANTIATE_TEST_SUITE_P(, CheckLevelsTest, ::testing::ValuesIn(app::LevelFileNames()),
+                         [](const auto& info) { return info.param; });
 
 TEST(CheckLevels, AnUnknownLevelFailsToLoad) {
     auto results = app::CheckLevels({"level999"});
