@@ -377,9 +377,10 @@ void LevelMain::SlowHorizontally(Rigidbody& rb, float factor) {
     rb.SetVelocity({factor * v.x, v.y, factor * v.z});
 }
 
-void LevelMain::DeactivateGround(Collider& collider) {
-    Debug::Log(" #### hole ");
-    if (!_running) return;
+// Ends the run: the lost ball is slowed, the others stop and sleep. In a hole the lost ball
+// drops through the floor, and the others freeze where they stand, which becomes their
+// checkpoint unless they are near a "Deactivator" or on ice.
+int LevelMain::LoseBall(Collider& collider, bool hole) {
     _running = false;
     int hit = BallOf(collider);
     for (std::size_t i = 0; i < _kugeln.size(); ++i) {
@@ -388,18 +389,26 @@ void LevelMain::DeactivateGround(Collider& collider) {
         if (static_cast<int>(i) == hit) {
             _lastKugelInHole = hit;
             SlowHorizontally(*rb, 0.1f);
-            SetGroundContacts(collider, false);
-        } else {
-            rb->SetVelocity(Vector3::Zero());
-            rb->Sleep();
-            Freeze(*rb);
-            Vector3 p = rb->Position();
-            bool nearDeactivator = false;
-            for (auto& d : _deactivators)
-                if (d && Vector3::Distance(p, d->transform().Position()) < 0.5f) nearDeactivator = true;
-            if (!nearDeactivator && !_onIce[i]) _lastGoodPosition[i] = p;
+            if (hole) SetGroundContacts(collider, false);
+            continue;
         }
+        rb->SetVelocity(Vector3::Zero());
+        rb->Sleep();
+        if (!hole) continue;
+        Freeze(*rb);
+        Vector3 p = rb->Position();
+        bool nearDeactivator = false;
+        for (auto& d : _deactivators)
+            if (d && Vector3::Distance(p, d->transform().Position()) < 0.5f) nearDeactivator = true;
+        if (!nearDeactivator && !_onIce[i]) _lastGoodPosition[i] = p;
     }
+    return hit;
+}
+
+void LevelMain::DeactivateGround(Collider& collider) {
+    Debug::Log(" #### hole ");
+    if (!_running) return;
+    int hit = LoseBall(collider, true);
     ResetOnIce();
     Physics::SetGravity(_base_Gravity);
     TraceLevel("hole", hit);
@@ -407,20 +416,7 @@ void LevelMain::DeactivateGround(Collider& collider) {
 
 void LevelMain::FellDown(Collider& collider) {
     if (!_running) return;
-    _running = false;
-    int hit = BallOf(collider);
-    for (std::size_t i = 0; i < _kugeln.size(); ++i) {
-        Rigidbody* rb = _kugeln[i].Get();
-        if (!rb) continue;
-        if (static_cast<int>(i) == hit) {
-            _lastKugelInHole = hit;
-            SlowHorizontally(*rb, 0.1f);
-        } else {
-            rb->SetVelocity(Vector3::Zero());
-            rb->Sleep();
-        }
-    }
-    TraceLevel("fell", hit);
+    TraceLevel("fell", LoseBall(collider, false));
 }
 
 void LevelMain::WinHoleHit(Collider& coll, Transform& root) {

@@ -141,6 +141,7 @@ private:
     void Freeze(Rigidbody& rb);
     void Unfreeze(Rigidbody& rb);
     void SlowHorizontally(Rigidbody& rb, float factor);
+    int LoseBall(Collider& collider, bool hole);
 
     std::vector<Ref<Rigidbody>> _kugeln;
     std::vector<Ref<GameObject>> _kugelnTransform;  // the ball objects, whose transforms the followers read
