@@ -21,7 +21,7 @@
 //     pass through each other.
 //   - A trigger notice needs one side to be a trigger and at least one side to belong to a
 //     Rigidbody, dynamic or kinematic (a kinematic body moved by code through a static trigger
-//     reports). Two triggers may pair; the one with the lower instance id is "the trigger".
+//     reports). Two triggers never pair: volumes sense bodies, not each other.
 //   - Two colliders of the same Rigidbody never interact; two static colliders never do.
 //   - An ignored pair (Physics::IgnoreCollision) neither collides nor sends notices, from the
 //     next step on; honouring it again also takes effect in the next step. An ignored pair that

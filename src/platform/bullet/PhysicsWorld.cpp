@@ -182,6 +182,9 @@ void PhysicsWorld::Impl::SetGravity(Vector3 g) {
 bool PhysicsWorld::Impl::MayPair(const Holder& a, const Holder& b) {
     if (!a.solid || !b.solid) return false;
     if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
+    // Volumes sense bodies, not each other: a ball's sensing volume must not count as the
+    // ball where a trigger asks what entered it.
+    if (a.kind == Holder::Kind::Trigger && b.kind == Holder::Kind::Trigger) return false;
     if (a.kind == Holder::Kind::Trigger || b.kind == Holder::Kind::Trigger) return a.rigidbody || b.rigidbody;
     return a.dynamic || b.dynamic;
 }
