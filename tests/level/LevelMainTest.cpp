@@ -135,6 +135,27 @@ TEST_F(LevelMainTest, ALostBallContinuesFromItsCheckpointAndOthersKeepTheirPlace
     EXPECT_LT(Vector3::Distance(second->Position(), {3, 0.25f, -3}), 0.05f);
 }
 
+TEST_F(LevelMainTest, ABallRolledIntoAHoleDropsAndTheAttemptFails) {
+    Open(R"(
+[board]
+width = 6
+depth = 8
+[[ball]]
+at = [-2.5, 0]
+[[hole]]
+at = [0, 0]
+radius = 0.4
+[[win_hole]]
+at = [2, 3]
+)");
+    engine.RunFrames(30);
+    Input().SetAcceleration({0, -0.3f, -0.95f});  // towards +x, over the hole
+    for (int i = 0; i < 400 && gui->state() != "ingameFail"; ++i) engine.RunFrame();
+    EXPECT_EQ(gui->state(), "ingameFail");
+    EXPECT_EQ(level->LastKugelInHole(), 0);
+    EXPECT_TRUE(level->NeedFromStart());
+}
+
 TEST_F(LevelMainTest, DragSteeringPushesOneStepAndOtherwiseDamps) {
     struct Steps : Component {
         int count = 0;
