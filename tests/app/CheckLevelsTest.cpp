@@ -6,7 +6,8 @@ namespace {
 
 class CheckLevelsTest : public ::testing::TestWithParam<std::string> {};
 
-// Each level's route wins it, inside its three-star border.
+// Each level's route wins it inside its three-star border, and takes at least 40 % of it,
+// so the level's length matches its borders.
 TEST_P(CheckLevelsTest, TheRouteWinsInsideTheThreeStarBorder) {
     auto results = app::CheckLevels({GetParam()});
     ASSERT_EQ(results.size(), 1u);
@@ -14,6 +15,7 @@ TEST_P(CheckLevelsTest, TheRouteWinsInsideTheThreeStarBorder) {
     EXPECT_TRUE(c.loaded) << c.problem;
     EXPECT_TRUE(c.won) << c.problem;
     EXPECT_LE(c.seconds, static_cast<float>(c.threeStars));
+    EXPECT_GE(c.seconds, 0.4f * static_cast<float>(c.threeStars));
 }
 
 INSTANTIATE_TEST_SUITE_P(, CheckLevelsTest, ::testing::ValuesIn(app::LevelFileNames()),

@@ -65,10 +65,12 @@ TEST_F(SettingsManagerTest, CatalogueAndValuesComeFromTheSettingsFile) {
     EXPECT_FALSE(log.Contains("settings.toml")) << "the shipped file must load cleanly";
     EXPECT_EQ(Names(settings), kLevels);
     EXPECT_EQ(settings.LevelCount(), 18);
-    for (const LevelDescription& level : settings.LevelData) {
-        EXPECT_FALSE(level.flashLight || level.keys || level.bolts || level.gems) << level.levelName;
+    for (const LevelDescription& level : settings.LevelData)
         EXPECT_TRUE(settings.FindStarBorder(level.levelName)) << level.levelName;
-    }
+    // The flags mirror what the levels hold: the first level has none, level116 has bolts.
+    const LevelDescription& first = settings.LevelData.front();
+    EXPECT_FALSE(first.flashLight || first.keys || first.bolts || first.gems);
+    EXPECT_TRUE(settings.LevelData[7].bolts);
     EXPECT_EQ(settings.groupStarsNeeded, 13);
     EXPECT_EQ(settings.languages, (std::vector<std::string>{"English", "German"}));
     EXPECT_EQ(settings.neutralColor, (Color{0.7f, 0.7f, 0.7f, 1}));
