@@ -20,12 +20,14 @@ int main(int argc, char** argv) {
     bool verbose = false;
     std::string dataDir, script, trace, language;
     int maxFrames = 60 * 60;
+    bool demo = false;
     app.add_flag("--headless", headless, "Run without a window, at 60 simulated frames per second");
     app.add_flag("--verbose", verbose, "Print the debug log");
     app.add_option("--data-dir", dataDir, "Where saved data lives (default: the XDG data directory)");
     app.add_option("--script", script, "Play this session script (see docs/sessions.md)")->check(CLI::ExistingFile);
     app.add_option("--trace", trace, "Write the session's trace here, one JSON object per line");
     app.add_option("--lang", language, "The system language a headless session reports (English, German, ...)");
+    app.add_flag("--demo", demo, "Run the engine's physics demo scene");
     app.add_option("--max-frames", maxFrames, "Stop the demo after this many frames")->check(CLI::PositiveNumber);
     auto* check = app.add_subcommand("check-levels", "Play every level's route headless and report time and stars");
     std::vector<std::string> levelNames;
@@ -44,6 +46,12 @@ int main(int argc, char** argv) {
         return app::RunSession(options);
     }
 
+    if (!demo) {
+        // No window backend yet: show the game by letting the autopilot play its first levels.
+        std::printf("tiltmaze has no window yet; the autopilot plays the first levels headless:\n");
+        return app::RunCheckLevels({"level10", "level12", "level24"});
+    }
+
     if (verbose)
         engine::Debug::SetSink([](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -51,7 +59,6 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(dataDir);
     engine::EngineBackends backends;
     if (!dir.empty()) backends.store = engine::KeyValueStore::Open(dir / engine::KeyValueStore::kFileName);
-    // No window backend yet: without a script the engine's demo scene runs headless.
     (void)headless;
     engine::Engine engine(std::move(backends));
     demo::RegisterDemoScene();
