@@ -8,8 +8,12 @@
 
 #include <fmt/format.h>
 
+#include "app/Autopilot.h"
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "level/LevelFile.h"
+#include "level/LevelMain.h"
+#include "platform/Content.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -39,6 +43,7 @@ constexpr CommandShape kCommands[] = {
     {"frames", 1, 1},   {"seconds", 1, 1}, {"tap", 1, 1},        {"tap-level", 1, 1}, {"type", 1, 99},
     {"toggle", 2, 2},   {"key", 1, 1},     {"tilt", 3, 3},       {"drag-start", 0, 0}, {"drag", 2, 2},
     {"drag-end", 0, 0}, {"background", 0, 0}, {"foreground", 0, 0}, {"expect", 2, 3},  {"quit", 0, 0},
+    {"route", 0, 0},
 };
 
 std::vector<std::string> Split(const std::string& line) {
@@ -153,6 +158,8 @@ public:
             return Expect(a);
         } else if (c == "quit") {
             quit = true;
+        } else if (c == "route") {
+            return FollowRoute();
         }
         return {};
     }
@@ -162,6 +169,25 @@ public:
 private:
     void RunFrames(int n) {
         for (int i = 0; i < n && !Application::IsQuitting(); ++i) _engine.RunFrame();
+    }
+
+    // Lets the autopilot play the open level's route until the run stops (a win or a loss).
+    std::string FollowRoute() {
+        tiltmaze::LevelMain* level = tiltmaze::LevelMain::Instance();
+        if (!level || !level->IsRunning()) return "route needs a running level";
+        std::string error;
+        std::string relative = "levels/" + GameManager::LevelName() + ".toml";
+        auto text = Content::ReadText(relative, error);
+        auto definition = text ? tiltmaze::LevelFile::Parse(*text, relative, 99, error) : std::nullopt;
+        if (!definition) return error;
+        tiltmaze::Autopilot pilot(definition->route, _input);
+        for (int frame = 0; frame < 60 * 600 && !Application::IsQuitting(); ++frame) {
+            level = tiltmaze::LevelMain::Instance();
+            if (!level || !level->IsRunning()) return {};
+            pilot.Steer(*level);
+            _engine.RunFrame();
+        }
+        return "the route did not end the run";
     }
 
     std::string Expect(const std::vector<std::string>& a) {

@@ -149,6 +149,28 @@ expect screen Level_Run
     EXPECT_TRUE(Traced(R"("kind":"command","name":"HideShowTouch")"));
 }
 
+TEST_F(SessionTest, AWonLevelShowsItsStarsAndKeepsThemAfterARestart) {
+    ASSERT_EQ(Play(R"(seconds 2
+key back
+frames 2
+tap Go_Select
+frames 1
+tap-level 0
+seconds 1
+tap Btn_Start
+route
+seconds 5
+expect screen Level_Win
+expect state Result
+expect stored Stars 3x0x0x0x0x0x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1
+)"),
+              0);
+    EXPECT_TRUE(Traced(R"("kind":"level","event":"win-hole","ball":0)"));
+    EXPECT_TRUE(Traced(R"("kind":"level","event":"win")"));
+    // A new start of the game reads the stars back.
+    ASSERT_EQ(Play("seconds 2\nexpect stored Stars 3x0x0x0x0x0x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1\n", "again"), 0);
+}
+
 TEST_F(SessionTest, SameScriptSameDataSameTrace) {
     const std::string script = "seconds 2\ntype Age_Check 12\ntap Btn_Age_Check_Ok\nseconds 7\n";
     ASSERT_EQ(Play(script, "a"), 0);
