@@ -8,12 +8,15 @@
 #include "core/TimeManager.h"
 #include "level/BroadCastDrag.h"
 #include "level/LevelBuilder.h"
+#include <filesystem>
+
 #include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
+#include "platform/WavFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Tweens.h"
 #include "platform/ui/UILayout.h"
@@ -77,12 +80,29 @@ void RegisterComponents() {
     });
 }
 
-// Every clip the sound manager knows, generated until recorded sounds replace them.
+// Every clip the sound manager knows: the files in content/sounds/, and for a name without
+// a file the generated stand-in, so a missing file never silences an event.
 std::vector<ClipPtr> LoadGameClips() {
-    RegisterGeneratedClips();
+    Audio::SetClipLoader([](std::string_view name) -> ClipPtr {
+        std::filesystem::path file = Content::PathOf("sounds/" + std::string(name) + ".wav");
+        if (!std::filesystem::exists(file)) return nullptr;
+        std::string error;
+        ClipPtr clip = WavFile::Load(file, std::string(name), error);
+        if (!clip) Debug::Warning(error);
+        return clip;
+    });
+    std::vector<ClipPtr> generated;
     std::vector<ClipPtr> clips;
-    for (const std::string& name : SoundManager::ClipNames())
-        if (ClipPtr clip = Audio::LoadClip(name)) clips.push_back(std::move(clip));
+    for (const std::string& name : SoundManager::ClipNames()) {
+        ClipPtr clip = Audio::LoadClip(name);
+        if (!clip) {
+            if (generated.empty()) generated = MakeGeneratedClips();
+            for (const ClipPtr& g : generated)
+                if (g->name == name) clip = g;
+            if (clip) Audio::RegisterClip(clip);
+        }
+        if (clip) clips.push_back(std::move(clip));
+    }
     return clips;
 }
 
