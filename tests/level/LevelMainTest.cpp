@@ -6,6 +6,7 @@
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
 #include "level/LevelMain.h"
+#include "platform/EmulatedTilt.h"
 #include "platform/Physics.h"
 #include "platform/headless/HeadlessBackends.h"
 #include "platform/ui/Widgets.h"
@@ -61,6 +62,19 @@ TEST_F(LevelMainTest, FullTiltReachesTheSpeedLimitInAboutHalfASecondAndNoFurther
     engine.RunFrames(60);
     EXPECT_LT(ball->Velocity().x, level->MaxVelocity() + 0.6f);  // the push stops at the limit
     EXPECT_NEAR(ball->Position().y, LevelBuilder::kBallRadius, 0.02f);  // rolling, not sinking or hopping
+}
+
+TEST_F(LevelMainTest, TheKeyboardsEmulatedTiltRollsTheBallTheWayTheKeysPoint) {
+    Open(kOpenBoard);
+    engine.RunFrames(30);
+    EmulatedTilt keys;
+    for (int i = 0; i < 30; ++i) {  // "right" and "up" held for half a second
+        Input().SetAcceleration(keys.Update({1, 1}, 1.0f / 60));
+        engine.RunFrame();
+    }
+    Vector3 v = level->Ball(0)->Velocity();
+    EXPECT_GT(v.x, 0.5f);
+    EXPECT_GT(v.z, 0.5f);
 }
 
 TEST_F(LevelMainTest, AFlatDeviceLeavesTheBallStill) {
