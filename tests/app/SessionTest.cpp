@@ -106,15 +106,18 @@ expect screen Title
     EXPECT_TRUE(Traced(R"("kind":"quit")"));
 }
 
-TEST_F(SessionTest, ALevelIsOpenedAndSteeredWithTiltAndWithDrags) {
-    ASSERT_EQ(Play(R"(seconds 2
+// A first start: the back key skips the age check, then on to the first level's start screen.
+constexpr const char* kToFirstLevel = R"(seconds 2
 key back
 frames 2
 tap Go_Select
 frames 1
 tap-level 0
 seconds 1
-expect screen ingame
+)";
+
+TEST_F(SessionTest, ALevelIsOpenedAndSteeredWithTiltAndWithDrags) {
+    ASSERT_EQ(Play(std::string(kToFirstLevel) + R"(expect screen ingame
 tap Btn_Start
 expect screen Level_Run
 seconds 1
@@ -150,14 +153,7 @@ expect screen Level_Run
 }
 
 TEST_F(SessionTest, AWonLevelShowsItsStarsAndKeepsThemAfterARestart) {
-    ASSERT_EQ(Play(R"(seconds 2
-key back
-frames 2
-tap Go_Select
-frames 1
-tap-level 0
-seconds 1
-tap Btn_Start
+    ASSERT_EQ(Play(std::string(kToFirstLevel) + R"(tap Btn_Start
 route
 seconds 5
 expect screen Level_Win
