@@ -1,0 +1,26 @@
+// Pixels in memory: what a screenshot or a level preview holds, and the PNG files they
+// are stored as.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// 8-bit RGBA, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+
+    static std::optional<Image> LoadPng(const std::filesystem::path& file, std::string& error);
+    bool SavePng(const std::filesystem::path& file, std::string& error) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+// One layer of what the window draws each frame (the 3D scene, then the widgets on top),
+// each into the game's area of the window with the GL context current.
+#pragma once
+
+namespace engine {
+
+// The game's area in the window's drawable, in GL pixels from the bottom-left; the rest of
+// the window is letterbox.
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class RenderPass {
+public:
+    virtual ~RenderPass() = default;
+    virtual void Draw(const Viewport& viewport) = 0;
+};
+
+}  // namespace engine

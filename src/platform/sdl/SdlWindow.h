@@ -1,0 +1,89 @@
+// The game's window on SDL2 with an OpenGL 3.3 core context (OpenGL ES 3.0 where core GL
+// is missing). The game keeps its portrait 9:16 shape: a window of another shape shows the
+// game letterboxed in the middle, and Screen::Width/Height report the game area.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+#include "platform/Math.h"
+#include "platform/Window.h"
+#include "platform/gl/RenderPass.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class SdlWindow final : public WindowBackend {
+public:
+    struct Options {
+        std::string title = "tiltmaze";
+        // Drawable size in pixels; 0 fits a portrait 9:16 window to the display.
+        int width = 0;
+        int height = 0;
+        bool hidden = false;  // screenshots, previews, tests
+        bool vsync = true;
+    };
+    static constexpr float kAspect = 9.0f / 16.0f;
+
+    // Null, with the reason, when there is no display or no GL.
+    static std::unique_ptr<SdlWindow> Create(const Options& options, std::string& error);
+    ~SdlWindow() override;
+
+    int Width() const override { return _viewport.width; }
+    int Height() const override { return _viewport.height; }
+    void SetSleepAllowed(bool allowed) override;
+    void SetCursorVisible(bool visible) override;
+    void SetCursorLock(CursorLockMode mode) override;
+    // Draws the passes in order and shows the frame.
+    void Render() override;
+
+    // Passes draw back to front; the window owns them.
+    RenderPass& AddPass(std::unique_ptr<RenderPass> pass);
+
+    // Drains SDL's queue once per frame: the window handles its own events (size, F11,
+    // close) and hands every event to the listeners (the input backend, the widget drawer).
+    // Render drains it itself when nobody did during the frame.
+    using EventListener = std::function<void(const SDL_Event&)>;
+    void AddEventListener(EventListener listener);
+    void PollEvents();
+    bool CloseRequested() const { return _closeRequested; }
+
+    // A point of the window (SDL's mouse coordinates, from the top-left) in game-screen
+    // pixels (from the bottom-left of the game area), as Input reports the pointer.
+    Vector2 WindowToScreen(float x, float y) const;
+    const Viewport& GameViewport() const { return _viewport; }
+
+    void ToggleFullscreen();
+    bool Fullscreen() const;
+    // Whether buffer swaps wait for the display; without it the frame loop caps the rate.
+    bool VsyncActive() const { return _vsync; }
+    bool IsGles() const { return _gles; }
+    std::string RendererName() const;
+
+    // Draws the passes once more and reads back the game area, without showing it.
+    Image Capture();
+    // Resizes the drawable (hidden windows and tests; a player drags the border).
+    void Resize(int width, int height);
+
+private:
+    SdlWindow() = default;
+    void UpdateViewport();
+    void DrawPasses();
+
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    std::vector<std::unique_ptr<RenderPass>> _passes;
+    std::vector<EventListener> _listeners;
+    Viewport _viewport;
+    int _drawableWidth = 0, _drawableHeight = 0;
+    bool _vsync = false;
+    bool _gles = false;
+    bool _polledThisFrame = false;
+    bool _closeRequested = false;
+};
+
+}  // namespace engine

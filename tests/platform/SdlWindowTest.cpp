@@ -1,0 +1,85 @@
+// The real window on SDL's offscreen driver: the letterboxed game area, pointer mapping,
+// and reading back what the passes drew.
+#include <cstdlib>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "platform/sdl/SdlWindow.h"
+
+namespace engine {
+namespace {
+
+class ClearPass final : public RenderPass {
+public:
+    explicit ClearPass(float g) : _g(g) {}
+    void Draw(const Viewport& viewport) override {
+        seen = viewport;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+        glClearColor(0, _g, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    Viewport seen;
+
+private:
+    float _g;
+};
+
+std::unique_ptr<SdlWindow> OpenWindow(int w, int h) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    auto window = SdlWindow::Create({.title = "test", .width = w, .height = h, .hidden = true, .vsync = false}, error);
+    EXPECT_TRUE(window) << error;
+    return window;
+}
+
+TEST(SdlWindowTest, KeepsThePortraitShapeAndLetterboxesTheRest) {
+    struct Case {
+        int w, h;
+        Viewport expected;
+    };
+    for (Case c : {Case{720, 1280, {0, 0, 720, 1280}}, Case{800, 800, {175, 0, 450, 800}},
+                   Case{360, 1000, {0, 180, 360, 640}}}) {
+        auto window = OpenWindow(c.w, c.h);
+        ASSERT_TRUE(window);
+        const Viewport& v = window->GameViewport();
+        EXPECT_EQ(v.x, c.expected.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.expected.y);
+        EXPECT_EQ(v.width, c.expected.width);
+        EXPECT_EQ(v.height, c.expected.height);
+        EXPECT_EQ(window->Width(), c.expected.width);
+    }
+}
+
+TEST(SdlWindowTest, MapsWindowPointsToGameScreenPixels) {
+    auto window = OpenWindow(800, 800);
+    ASSERT_TRUE(window);
+    // The game area starts 175 px in; screen y grows upwards from its bottom.
+    Vector2 p = window->WindowToScreen(175, 800);
+    EXPECT_FLOAT_EQ(p.x, 0);
+    EXPECT_FLOAT_EQ(p.y, 0);
+    p = window->WindowToScreen(400, 0);
+    EXPECT_FLOAT_EQ(p.x, 225);
+    EXPECT_FLOAT_EQ(p.y, 800);
+}
+
+TEST(SdlWindowTest, CaptureReadsWhatThePassesDrewInOrder) {
+    auto window = OpenWindow(180, 320);
+    ASSERT_TRUE(window);
+    window->AddPass(std::make_unique<ClearPass>(0.25f));
+    auto& top = static_cast<ClearPass&>(window->AddPass(std::make_unique<ClearPass>(1.0f)));
+    window->Render();
+    Image shot = window->Capture();
+    ASSERT_EQ(shot.width, 180);
+    ASSERT_EQ(shot.height, 320);
+    EXPECT_EQ(top.seen.width, 180);
+    const std::uint8_t* px = shot.At(90, 160);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[1], 255);
+    EXPECT_EQ(px[3], 255);
+}
+
+}  // namespace
+}  // namespace engine
