@@ -166,6 +166,9 @@ std::string SdlWindow::RendererName() const {
     return fmt::format("{}, {}", renderer ? renderer : "?", version ? version : "?");
 }
 
+void* SdlWindow::NativeWindow() const { return _impl->window; }
+void* SdlWindow::GlContext() const { return _impl->context; }
+
 void SdlWindow::Resize(int width, int height) {
     SDL_SetWindowSize(_impl->window, width, height);
     UpdateViewport();

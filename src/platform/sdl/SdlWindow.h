@@ -63,6 +63,9 @@ public:
     bool VsyncActive() const { return _vsync; }
     bool IsGles() const { return _gles; }
     std::string RendererName() const;
+    // SDL_Window* and SDL_GLContext, for backends that draw through other libraries.
+    void* NativeWindow() const;
+    void* GlContext() const;
 
     // Draws the passes once more and reads back the game area, without showing it.
     Image Capture();
