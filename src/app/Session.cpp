@@ -9,7 +9,9 @@
 #include <fmt/format.h>
 
 #include "app/Autopilot.h"
+#include "app/FrameStats.h"
 #include "app/GameSetup.h"
+#include "app/GameWindow.h"
 #include "core/GameManager.h"
 #include "level/LevelFile.h"
 #include "level/LevelMain.h"
@@ -93,8 +95,8 @@ GameObject* FirstObject(Pred pred) {
 
 class Runner {
 public:
-    Runner(const SessionOptions& options, Engine& engine, HeadlessInput& input)
-        : _options(options), _engine(engine), _input(input) {}
+    Runner(const SessionOptions& options, Engine& engine, HeadlessInput& input, SdlWindow* window)
+        : _options(options), _engine(engine), _input(input), _window(window) {}
 
     // Empty when the line went well, else what went wrong.
     std::string Run(const ScriptLine& line, bool& quit) {
@@ -165,10 +167,22 @@ public:
     }
 
     bool GameQuit() const { return Application::IsQuitting(); }
+    const FrameStats& Stats() const { return _stats; }
 
 private:
+    void RunFrame() {
+        if (!_options.frameStats) {
+            _engine.RunFrame();
+            return;
+        }
+        _stats.BeginFrame();
+        _engine.RunFrame();
+        // Offscreen swaps return at once; the frame is only done when the GL is.
+        if (_window) _window->Finish();
+        _stats.EndFrame();
+    }
     void RunFrames(int n) {
-        for (int i = 0; i < n && !Application::IsQuitting(); ++i) _engine.RunFrame();
+        for (int i = 0; i < n && !Application::IsQuitting(); ++i) RunFrame();
     }
 
     // Lets the autopilot play the open level's route until the run stops (a win or a loss).
@@ -185,7 +199,7 @@ private:
             level = tiltmaze::LevelMain::Instance();
             if (!level || !level->IsRunning()) return {};
             pilot.Steer(*level);
-            _engine.RunFrame();
+            RunFrame();
         }
         return "the route did not end the run";
     }
@@ -218,6 +232,8 @@ private:
     const SessionOptions& _options;
     Engine& _engine;
     HeadlessInput& _input;
+    SdlWindow* _window;
+    FrameStats _stats;
 };
 
 }  // namespace
@@ -277,6 +293,23 @@ int RunSession(const SessionOptions& options) {
         return 1;
     }
 
+    // The window opens before the trace starts, so a windowed session traces what a headless one does.
+    if (!options.screenshot.empty() && !options.window) {
+        std::fprintf(stderr, "tiltmaze: a screenshot needs the window (leave out --headless)\n");
+        return 1;
+    }
+    SdlWindow* window = nullptr;
+    EngineBackends backends;
+    if (options.window) {
+        auto opened = OpenGameWindow({.width = 720, .height = 1280, .hidden = true, .vsync = false}, error);
+        if (!opened) {
+            std::fprintf(stderr, "tiltmaze: %s\n", error.c_str());
+            return 1;
+        }
+        window = opened.get();
+        backends.window = std::move(opened);
+    }
+
     std::ofstream traceFile;
     if (!options.trace.empty()) {
         traceFile.open(options.trace, std::ios::trunc);
@@ -294,7 +327,6 @@ int RunSession(const SessionOptions& options) {
     int status = 0;
     {
         auto* input = new HeadlessInput();
-        EngineBackends backends;
         backends.input.reset(input);
         // Like a launch, the session speaks the system's language unless told another.
         std::string language = options.language.empty() ? Services::LanguageFromEnvironment() : options.language;
@@ -305,7 +337,7 @@ int RunSession(const SessionOptions& options) {
         tiltmaze::SetUpGame();
         tiltmaze::LaunchGame();
 
-        Runner runner(options, engine, *input);
+        Runner runner(options, engine, *input, window);
         bool quit = false;
         for (const ScriptLine& line : *script) {
             std::string problem = runner.Run(line, quit);
@@ -317,6 +349,15 @@ int RunSession(const SessionOptions& options) {
             if (quit || runner.GameQuit()) break;
         }
         if (quit) Trace::Event("quit");
+        if (status == 0 && window && !options.screenshot.empty()) {
+            Image shot = window->Capture();
+            if (!shot.SavePng(options.screenshot, error)) {
+                std::fprintf(stderr, "tiltmaze: %s\n", error.c_str());
+                status = 1;
+            }
+        }
+        if (options.frameStats)
+            std::printf("%s\n", FrameStats::Format(runner.Stats().Summarise(), scriptName).c_str());
         // Whatever was written but not yet flushed is lost, as it would be when the app is killed.
     }
     Debug::SetSink(nullptr);

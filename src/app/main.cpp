@@ -7,6 +7,7 @@
 
 #include "app/CheckLevels.h"
 #include "app/Demo.h"
+#include "app/PlayGame.h"
 #include "app/Session.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
@@ -21,12 +22,19 @@ int main(int argc, char** argv) {
     std::string dataDir, script, trace, language;
     int maxFrames = 60 * 60;
     bool demo = false;
+    std::string screenshot;
+    bool frameStats = false;
+    int width = 0, height = 0;
     app.add_flag("--headless", headless, "Run without a window, at 60 simulated frames per second");
     app.add_flag("--verbose", verbose, "Print the debug log");
     app.add_option("--data-dir", dataDir, "Where saved data lives (default: the XDG data directory)");
     app.add_option("--script", script, "Play this session script (see docs/sessions.md)")->check(CLI::ExistingFile);
     app.add_option("--trace", trace, "Write the session's trace here, one JSON object per line");
     app.add_option("--lang", language, "The system language a headless session reports (English, German, ...)");
+    app.add_option("--screenshot", screenshot, "After the script, write the last frame to this PNG file");
+    app.add_flag("--frame-stats", frameStats, "After the script, print CPU time per frame and peak memory");
+    app.add_option("--width", width, "Window width in pixels (default: fit to the display)")->check(CLI::PositiveNumber);
+    app.add_option("--height", height, "Window height in pixels")->check(CLI::PositiveNumber);
     app.add_flag("--demo", demo, "Run the engine's physics demo scene");
     app.add_option("--max-frames", maxFrames, "Stop the demo after this many frames")->check(CLI::PositiveNumber);
     auto* check = app.add_subcommand("check-levels", "Play every level's route headless and report time and stars");
@@ -43,14 +51,13 @@ int main(int argc, char** argv) {
         options.dataDir = dataDir;
         options.language = language;
         options.verbose = verbose;
+        options.window = !headless;
+        options.screenshot = screenshot;
+        options.frameStats = frameStats;
         return app::RunSession(options);
     }
 
-    if (!demo) {
-        // No window backend yet: show the game by letting the autopilot play its first levels.
-        std::printf("tiltmaze has no window yet; the autopilot plays the first levels headless:\n");
-        return app::RunCheckLevels({"level10", "level12", "level24"});
-    }
+    if (!demo) return app::RunGame({.dataDir = dataDir, .width = width, .height = height, .verbose = verbose});
 
     if (verbose)
         engine::Debug::SetSink([](std::string_view line) {
@@ -59,7 +66,6 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(dataDir);
     engine::EngineBackends backends;
     if (!dir.empty()) backends.store = engine::KeyValueStore::Open(dir / engine::KeyValueStore::kFileName);
-    (void)headless;
     engine::Engine engine(std::move(backends));
     demo::RegisterDemoScene();
     engine::Scenes::Load("Demo");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Session.h"
+#include "platform/Image.h"
 
 namespace {
 
@@ -20,10 +21,9 @@ protected:
     ~SessionTest() override { fs::remove_all(dir); }
 
     // Plays the script and returns the exit status; the trace lands in `trace`.
-    int Play(const std::string& script, const std::string& name = "s") {
+    int Play(const std::string& script, const std::string& name = "s", app::SessionOptions o = {}) {
         fs::path file = dir / (name + ".txt");
         std::ofstream(file) << script;
-        app::SessionOptions o;
         o.script = file;
         o.trace = dir / (name + ".jsonl");
         o.dataDir = dir / "data";
@@ -175,6 +175,25 @@ TEST_F(SessionTest, SameScriptSameDataSameTrace) {
     fs::create_directories(dir / "data");
     ASSERT_EQ(Play(script, "b"), 0);
     EXPECT_EQ(trace, first);
+}
+
+// The real window and renderer change nothing the game does.
+TEST_F(SessionTest, AWindowedSessionTracesWhatAHeadlessOneDoesAndKeepsItsLastFrame) {
+    const std::string script = std::string(kToFirstLevel) + "tap Btn_Start\nseconds 2\n";
+    ASSERT_EQ(Play(script, "headless"), 0);
+    std::string headless = trace;
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    app::SessionOptions windowed;
+    windowed.window = true;
+    windowed.screenshot = dir / "last.png";
+    ASSERT_EQ(Play(script, "windowed", windowed), 0);
+    EXPECT_EQ(trace, headless);
+    std::string error;
+    auto shot = engine::Image::LoadPng(windowed.screenshot, error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->width, 720);
+    EXPECT_EQ(shot->height, 1280);
 }
 
 TEST(SessionScript, ErrorsNameTheFileAndLine) {

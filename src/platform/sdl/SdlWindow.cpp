@@ -194,6 +194,8 @@ void SdlWindow::Render() {
     SDL_GL_SwapWindow(_impl->window);
 }
 
+void SdlWindow::Finish() { glFinish(); }
+
 Image SdlWindow::Capture() {
     DrawPasses();
     glFinish();

@@ -67,6 +67,9 @@ public:
     void* NativeWindow() const;
     void* GlContext() const;
 
+    // Waits until the GL has drawn everything asked of it (honest frame timing: offscreen
+    // swaps return at once).
+    void Finish();
     // Draws the passes once more and reads back the game area, without showing it.
     Image Capture();
     // Resizes the drawable (hidden windows and tests; a player drags the border).

@@ -1,0 +1,47 @@
+#include "app/PlayGame.h"
+
+#include <cstdio>
+
+#include "app/GameSetup.h"
+#include "app/GameWindow.h"
+#include "platform/Clock.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Time.h"
+#include "platform/desktop/DesktopServices.h"
+
+namespace app {
+
+using namespace engine;
+
+int RunGame(const PlayOptions& options) {
+    if (options.verbose)
+        Debug::SetSink([](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        });
+    std::string error;
+    auto window = OpenGameWindow({.width = options.width, .height = options.height}, error);
+    if (!window) {
+        std::fprintf(stderr, "tiltmaze: %s\n", error.c_str());
+        return 1;
+    }
+    SdlWindow* screen = window.get();
+
+    EngineBackends backends;
+    backends.clock = std::make_unique<SteadyClock>();
+    backends.services = std::make_unique<DesktopServices>();
+    std::filesystem::path dir = options.dataDir.empty() ? KeyValueStore::DefaultDirectory() : options.dataDir;
+    if (!dir.empty()) backends.store = KeyValueStore::Open(dir / KeyValueStore::kFileName);
+    backends.window = std::move(window);
+    {
+        Engine engine(std::move(backends));
+        tiltmaze::SetUpGame();
+        tiltmaze::LaunchGame();
+        while (!Application::IsQuitting() && !screen->CloseRequested()) engine.RunFrame();
+    }
+    Debug::SetSink(nullptr);
+    return 0;
+}
+
+}  // namespace app
