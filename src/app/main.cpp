@@ -8,7 +8,9 @@
 #include "app/CheckLevels.h"
 #include "app/Demo.h"
 #include "app/PlayGame.h"
+#include "app/RenderPreviews.h"
 #include "app/Session.h"
+#include "platform/Content.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -40,9 +42,15 @@ int main(int argc, char** argv) {
     auto* check = app.add_subcommand("check-levels", "Play every level's route headless and report time and stars");
     std::vector<std::string> levelNames;
     check->add_option("names", levelNames, "Levels to check (default: every level file)");
+    auto* previews = app.add_subcommand("render-previews", "Draw each level from its camera into content/previews/");
+    std::vector<std::string> previewNames;
+    std::string previewDir = engine::Content::PathOf("previews").string();
+    previews->add_option("names", previewNames, "Levels to draw (default: every level file)");
+    previews->add_option("--out", previewDir, "Where the pictures go");
     CLI11_PARSE(app, argc, argv);
 
     if (*check) return app::RunCheckLevels(levelNames);
+    if (*previews) return app::RunRenderPreviews(previewNames, previewDir);
 
     if (!script.empty()) {
         app::SessionOptions options;
