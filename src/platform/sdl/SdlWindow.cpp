@@ -14,7 +14,6 @@ namespace engine {
 struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool ownsVideo = false;
 };
 
 namespace {
@@ -51,7 +50,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& options, std::string
             error = fmt::format("no display to open a window on: {}", SDL_GetError());
             return nullptr;
         }
-        impl.ownsVideo = true;
+        // Held for the whole process: otherwise the last window's end unloads the GL driver,
+        // the next window loads it again, and its leftovers go unattributed.
+        SDL_GL_LoadLibrary(nullptr);
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -95,7 +96,6 @@ SdlWindow::~SdlWindow() {
     SDL_EnableScreenSaver();
     if (_impl->context) SDL_GL_DeleteContext(_impl->context);
     if (_impl->window) SDL_DestroyWindow(_impl->window);
-    if (_impl->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlWindow::SetSleepAllowed(bool allowed) {
