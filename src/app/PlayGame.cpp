@@ -10,6 +10,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Time.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/openal/OpenAlAudio.h"
 
 namespace app {
 
@@ -31,6 +32,7 @@ int RunGame(const PlayOptions& options) {
     EngineBackends backends;
     backends.clock = std::make_unique<SteadyClock>();
     backends.services = std::make_unique<DesktopServices>();
+    backends.audio = OpenAudioOutput();
     std::filesystem::path dir = options.dataDir.empty() ? KeyValueStore::DefaultDirectory() : options.dataDir;
     if (!dir.empty()) backends.store = KeyValueStore::Open(dir / KeyValueStore::kFileName);
     backends.window = std::move(window);
