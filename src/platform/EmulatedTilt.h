@@ -11,10 +11,12 @@ class EmulatedTilt {
 public:
     // How far full deflection leans the device, in degrees.
     static constexpr float kDefaultSensitivity = 25.0f;
+    static constexpr float kMinSensitivity = 1.0f;
+    static constexpr float kMaxSensitivity = 60.0f;
     // Seconds to cover most of the way to a new lean: quick, but never a jerk.
     static constexpr float kEaseSeconds = 0.12f;
 
-    void SetSensitivity(float degrees) { _sensitivity = Mathf::Clamp(degrees, 1.0f, 60.0f); }
+    void SetSensitivity(float degrees) { _sensitivity = Mathf::Clamp(degrees, kMinSensitivity, kMaxSensitivity); }
     float Sensitivity() const { return _sensitivity; }
 
     // `direction`: x to the right, y away from the player, each in [-1, 1] (a key held is 1).

@@ -48,6 +48,8 @@ Engine::Engine(EngineBackends b)
     _destroyObjects.reserve(64);
     _destroyComponents.reserve(64);
     _appEvents.reserve(8);
+    _inputSettings = InputSettings::Load(*_store);
+    _inputBackend->ApplySettings(_inputSettings);
 }
 
 Engine::~Engine() {
@@ -122,6 +124,7 @@ void Engine::PollInput() {
     _services->BeginFrame();
     Debug::DeliverQueued();
     _input.pointerPressed = _input.pointerReleased = _input.backPressed = false;
+    _input.lastKeyName.clear();
     _appEvents.clear();
     _inputBackend->Poll(_input, _appEvents);
     for (const AppEvent& e : _appEvents) {
@@ -543,6 +546,14 @@ bool Input::PointerHeld() { return Engine::Current().GetInput().pointerHeld; }
 bool Input::PointerPressed() { return Engine::Current().GetInput().pointerPressed; }
 bool Input::PointerReleased() { return Engine::Current().GetInput().pointerReleased; }
 bool Input::BackPressed() { return Engine::Current().GetInput().backPressed; }
+const std::string& Input::LastKeyName() { return Engine::Current().GetInput().lastKeyName; }
+const InputSettings& Input::Settings() { return Engine::Current()._inputSettings; }
+void Input::SetSettings(const InputSettings& settings) {
+    Engine& e = Engine::Current();
+    e._inputSettings = settings;
+    settings.Save(*e._store);
+    e._inputBackend->ApplySettings(settings);
+}
 
 void Audio::RegisterClip(ClipPtr clip) {
     if (clip) Engine::Current()._clips[clip->name] = std::move(clip);

@@ -98,6 +98,7 @@ private:
     friend class Audio;
     friend class Component;
     friend class GameObject;
+    friend class Input;
     friend class Resources;
     friend class Scenes;
     friend class Screen;
@@ -169,6 +170,7 @@ private:
 
     TimeState _time;
     InputState _input;
+    InputSettings _inputSettings;
     std::vector<AppEvent> _appEvents;
     Phase _phase = Phase::Idle;
     int _targetFrameRate = -1;

@@ -1,10 +1,12 @@
 // Player input as the game reads it: the accelerometer, the pointer (mouse or one finger),
-// the back key. A backend fills one InputState per frame in the input phase; the
-// application-pause notices come through the same poll.
+// the back key, the key just pressed (for rebinding). A backend fills one InputState per
+// frame in the input phase; the application-pause notices come through the same poll.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "platform/InputSettings.h"
 #include "platform/Math.h"
 
 namespace engine {
@@ -18,6 +20,8 @@ struct InputState {
     bool pointerPressed = false;   // went down this frame
     bool pointerReleased = false;  // went up this frame
     bool backPressed = false;      // the back key went down this frame
+    // A key that went down this frame, named as InputSettings names keys; empty if none.
+    std::string lastKeyName;
 };
 
 // Things that happen to the application rather than to the game.
@@ -28,8 +32,10 @@ struct AppEvent {
 class InputBackend {
 public:
     virtual ~InputBackend() = default;
-    // Fill this frame's state; per-frame flags (pressed, released, back) start cleared.
+    // Fill this frame's state; per-frame flags (pressed, released, back, key) start cleared.
     virtual void Poll(InputState& state, std::vector<AppEvent>& events) = 0;
+    // Key bindings and tilt sensitivity; backends without keys have nothing to apply.
+    virtual void ApplySettings(const InputSettings&) {}
 };
 
 class Input {
@@ -40,6 +46,12 @@ public:
     static bool PointerPressed();
     static bool PointerReleased();
     static bool BackPressed();
+    static const std::string& LastKeyName();
+
+    // The engine loads these from its store when it starts. SetSettings applies them from
+    // the next frame on and writes them to the store (saved at the store's next flush).
+    static const InputSettings& Settings();
+    static void SetSettings(const InputSettings& settings);
 };
 
 }  // namespace engine

@@ -19,6 +19,8 @@ void HeadlessInput::Poll(InputState& state, std::vector<AppEvent>& events) {
     _wasHeld = _held;
     state.backPressed = _back;
     _back = false;
+    state.lastKeyName = std::move(_key);
+    _key.clear();
     events.insert(events.end(), _events.begin(), _events.end());
     _events.clear();
 }

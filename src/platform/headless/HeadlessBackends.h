@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -42,14 +43,20 @@ public:
     void SetAcceleration(Vector3 a) { _acceleration = a; }
     void SetPointer(Vector2 position, bool held);
     void PressBack() { _back = true; }
+    // A key going down, by name, as a rebinding screen sees it.
+    void PressKey(std::string name) { _key = std::move(name); }
     void SendAppEvent(AppEvent::Kind kind) { _events.push_back({kind}); }
+    void ApplySettings(const InputSettings& settings) override { _settings = settings; }
+    const InputSettings& AppliedSettings() const { return _settings; }
 
 private:
     Vector3 _acceleration{0, 0, -1};
     Vector2 _pointer;
     bool _held = false, _wasHeld = false;
     bool _back = false;
+    std::string _key;
     std::vector<AppEvent> _events;
+    InputSettings _settings;
 };
 
 // Mixes nothing but keeps the state of every voice as a real device would: a clip plays
