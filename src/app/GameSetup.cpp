@@ -28,6 +28,7 @@
 #include "sound/GeneratedClips.h"
 #include "sound/SoundManager.h"
 #include "ui/Buttons.h"
+#include "ui/ControlsScreen.h"
 #include "ui/DateHelper.h"
 #include "ui/GUIRoot.h"
 #include "ui/TextScreens.h"
@@ -60,6 +61,8 @@ void RegisterComponents() {
     Register<Navigation_MobileGames>("Navigation_MobileGames");
     Register<ShowWhenGerman>("ShowWhenGerman");
     Register<BroadCastDrag>("BroadCastDrag");
+    Register<ControlsScreen>("ControlsScreen");
+    Register<Go_Controls>("Go_Controls");
     UILayout::RegisterComponent("Level_GroupSelect", [](GameObject& go, const toml::table& f) {
         go.AddComponent<Level_GroupSelect>().direction = f["direction"].value_or(1);
     });
@@ -174,6 +177,13 @@ bool BuildMain(std::string& error) {
     auto text = Content::ReadText("ui/main.toml", layoutError);
     GameObject* ui = text ? UILayout::Build(*text, Content::PathOf("ui/main.toml").string(), nullptr, layoutError) : nullptr;
     if (!ui) {
+        error = layoutError;
+        return false;
+    }
+    // The controls window lies over every screen, so it is built last, under the same root.
+    auto controls = Content::ReadText("ui/controls.toml", layoutError);
+    if (!controls ||
+        !UILayout::Build(*controls, Content::PathOf("ui/controls.toml").string(), &ui->transform(), layoutError)) {
         error = layoutError;
         return false;
     }

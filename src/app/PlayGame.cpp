@@ -11,6 +11,7 @@
 #include "platform/Time.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/openal/OpenAlAudio.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace app {
 
@@ -33,6 +34,7 @@ int RunGame(const PlayOptions& options) {
     backends.clock = std::make_unique<SteadyClock>();
     backends.services = std::make_unique<DesktopServices>();
     backends.audio = OpenAudioOutput();
+    backends.input = std::make_unique<SdlInput>(*screen);
     std::filesystem::path dir = options.dataDir.empty() ? KeyValueStore::DefaultDirectory() : options.dataDir;
     if (!dir.empty()) backends.store = KeyValueStore::Open(dir / KeyValueStore::kFileName);
     backends.window = std::move(window);

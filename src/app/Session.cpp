@@ -136,8 +136,11 @@ public:
             if (a[1] != "on" && a[1] != "off") return "toggle needs on or off";
             toggle->SetValue(a[1] == "on", true);
         } else if (c == "key") {
-            if (a[0] != "back") return fmt::format("unknown key \"{}\"", a[0]);
-            _input.PressBack();
+            // "back" is the back key whatever it is bound to; any other name is that key.
+            if (a[0] == "back")
+                _input.PressBack();
+            else
+                _input.PressKey(a[0]);
         } else if (c == "tilt") {
             if (!ToFloat(a[0], x) || !ToFloat(a[1], y) || !ToFloat(a[2], z)) return "tilt needs three numbers";
             _input.SetAcceleration({x, y, z});

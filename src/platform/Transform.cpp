@@ -152,3 +152,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+Transform* Transform::FindInDescendants(std::string_view name) const {
+    for (Transform* child : Children()) {
+        if (child->gameObject().Name() == name) return child;
+        if (Transform* found = child->FindInDescendants(name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -55,6 +55,8 @@ public:
     const std::vector<Transform*>& Children() const { return _children; }
     // Direct child by name, first in child order, active or not.
     Transform* Find(std::string_view name) const;
+    // The first descendant of that name, depth first, active or not.
+    Transform* FindInDescendants(std::string_view name) const;
     std::size_t SiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
 

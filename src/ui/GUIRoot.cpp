@@ -1,5 +1,7 @@
 #include "ui/GUIRoot.h"
 
+#include "ui/ControlsScreen.h"
+
 #include "core/Singleton.h"
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "core/ExtensionMethods.h"
 #include "core/GameManager.h"
 #include "level/LevelMain.h"
+#include "ui/ControlsScreen.h"
 #include "platform/Debug.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
@@ -245,7 +248,8 @@ void GUIRoot::OnInvisibleButton() {
 void GUIRoot::Update() {
     if (!initialised) return;
     GameManager* gm = GameManager::Instance();
-    bool back = Input::BackPressed();
+    // The controls window, when open, answers the back key itself.
+    bool back = Input::BackPressed() && !ControlsScreen::TakesBackKey();
     if (!_locked && back) {
         if (_state == "Title") {
             Trace::Event("quit");

@@ -177,6 +177,35 @@ TEST_F(SessionTest, SameScriptSameDataSameTrace) {
     EXPECT_EQ(trace, first);
 }
 
+TEST_F(SessionTest, TheControlsWindowRebindsKeysStoresThemAndTakesTheBackKey) {
+    ASSERT_EQ(Play(R"(seconds 2
+key back
+frames 2
+tap Btn_Controls
+frames 2
+tap Btn_TiltUp_0
+frames 1
+key I
+frames 2
+tap Btn_TiltDown_1
+frames 1
+key Escape          # gives up on the change
+frames 2
+tap Btn_Sensitivity_More
+frames 1
+key back            # closes the window, and only the window
+frames 2
+expect screen Title
+expect stored inputKey_TiltUp_0 I
+expect stored inputKey_TiltDown_1 S
+expect stored tiltSensitivity 30
+)"),
+              0);
+    EXPECT_FALSE(Traced(R"("kind":"quit")"));
+    // Kept for the next start.
+    ASSERT_EQ(Play("seconds 2\nexpect stored inputKey_TiltUp_0 I\n", "again"), 0);
+}
+
 // The real window and renderer change nothing the game does.
 TEST_F(SessionTest, AWindowedSessionTracesWhatAHeadlessOneDoesAndKeepsItsLastFrame) {
     const std::string script = std::string(kToFirstLevel) + "tap Btn_Start\nseconds 2\n";

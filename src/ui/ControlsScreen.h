@@ -1,0 +1,72 @@
+// The controls window: which keys tilt the board and which one goes back, and how far the
+// keys tilt it. A key button waits for the next key pressed; every change is stored at once.
+// It opens over whatever screen is showing and takes the back key while it is open.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/InputSettings.h"
+#include "platform/Object.h"
+
+namespace engine {
+class GameObject;
+class UILabel;
+}  // namespace engine
+
+namespace tiltmaze {
+
+using namespace engine;
+
+class ControlsScreen : public Component {
+public:
+    // Steps of the sensitivity buttons, in degrees of lean at full deflection.
+    static constexpr float kSensitivityStep = 5;
+
+    static ControlsScreen* Instance();
+    void Open();
+    void Close();
+    bool IsOpen() const;
+    // Whether the back key this frame belongs to the controls window (it is open, or the key
+    // just closed it), so the screens beneath leave it alone.
+    static bool TakesBackKey();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    // The slot waiting for a key, if any.
+    std::optional<std::pair<InputSettings::Action, int>> Capturing() const { return _capturing; }
+
+private:
+    struct KeyButton {
+        InputSettings::Action action;
+        int slot;
+        Ref<GameObject> object;
+    };
+    void Wire(const std::string& childName, void (ControlsScreen::*handler)());
+    void StartCapture(InputSettings::Action action, int slot);
+    void Apply(const InputSettings& settings);
+    void MoreSensitive();
+    void LessSensitive();
+    void Defaults();
+    void Refresh();
+    UILabel* LabelOf(const std::string& childName);
+
+    Ref<GameObject> _panel;
+    std::vector<KeyButton> _keys;
+    std::optional<std::pair<InputSettings::Action, int>> _capturing;
+    std::uint64_t _closedFrame = ~std::uint64_t{0};
+};
+
+// Opens the controls window.
+class Go_Controls : public Component {
+public:
+    Go_Controls();
+    void OnClickLocal();
+};
+
+}  // namespace tiltmaze
