@@ -44,7 +44,7 @@ public:
             return;
         }
         window = created.get();
-        window->AddPass(std::make_unique<UiRenderer>(*window));
+        renderer = &static_cast<UiRenderer&>(window->AddPass(std::make_unique<UiRenderer>(*window)));
         EngineBackends backends;
         backends.window = std::move(created);
         if (services) backends.services = std::move(services);
@@ -61,6 +61,7 @@ public:
     }
 
     SdlWindow* window = nullptr;
+    UiRenderer* renderer = nullptr;
     std::unique_ptr<Engine> engine;
 };
 
@@ -129,10 +130,28 @@ TEST_F(UiRendererTest, LabelTextLandsInItsBoxAndNowhereElse) {
     }
 }
 
+TEST_F(UiRendererTest, ATextListShowsWhatFitsItsBoxAndScrollsToTheRest) {
+    Build(R"(
+[[node]]
+path = "UI/List"
+position = [0, 100]
+textlist = { size = [400, 200], font_size = 30, color = [1, 0, 0] }
+)");
+    auto* list = GameObject::Find("List")->GetComponent<UITextList>();
+    for (int i = 1; i <= 30; ++i) list->Add("Line " + std::to_string(i) + " of the long and winding list");
+    PixelRect box = OfCanvas(0, 100, 400, 200);
+    Image top = ui.Shot();
+    EXPECT_GT(RedIn(top, box, true), 100);
+    EXPECT_EQ(RedIn(top, box, false), 0);
+    // Thirty wrapped entries, five or so lines in view.
+    EXPECT_GT(list->ScrollLimit(), 30);
+    list->SetScroll(list->ScrollLimit());
+    Image bottom = ui.Shot();
+    EXPECT_EQ(RedIn(bottom, box, false), 0);
+    EXPECT_TRUE(top.rgba != bottom.rgba);
+}
+
 TEST_F(UiRendererTest, HiddenWidgetsAreNotDrawn) {
-    struct Case {
-        const char* nodes;
-    };
     for (const char* nodes : {
              // the object inactive
              "[[node]]\npath = \"UI/A\"\nactive = false\nsprite = { name = \"blocker\", size = [200, 200], color = [1, 0, 0] }\n",
@@ -236,6 +255,7 @@ label = { text = "", size = 40, color = [0.2, 0.2, 0.2] }
 )");
     ASSERT_NE(root, nullptr);
     auto* input = GameObject::Find("Field")->GetComponent<UIInput>();
+    UiRenderer* renderer = ui.renderer;
     int changes = 0, submits = 0;
     input->onChange.Add([&] { ++changes; });
     input->onSubmit.Add([&] { ++submits; });
@@ -246,6 +266,7 @@ label = { text = "", size = 40, color = [0.2, 0.2, 0.2] }
     EXPECT_TRUE(UISystem::Click(*GameObject::Find("Field")));
     EXPECT_TRUE(input->Focused());
     ui.engine->RunFrames(3);
+    EXPECT_TRUE(renderer->Typing());
     UiRenderer::PostTextInput("4");
     UiRenderer::PostTextInput("2");
     ui.engine->RunFrame();
@@ -262,6 +283,7 @@ label = { text = "", size = 40, color = [0.2, 0.2, 0.2] }
     ui.engine->RunFrame();
     EXPECT_EQ(submits, 1);
     EXPECT_FALSE(input->Focused());
+    EXPECT_FALSE(renderer->Typing());
     UiRenderer::PostTextInput("9");
     ui.engine->RunFrame();
     EXPECT_EQ(input->Value(), "4");
@@ -371,6 +393,11 @@ protected:
         g.gm->OnEvent(E::GoTitle);
         g.gm->OnEvent(E::GoLegal);
         g.Save(prefix + "legal");
+        // Another window size: the text is baked again at the new sizes.
+        g.gm->OnEvent(E::GoTitle);
+        g.ui.window->Resize(g.ui.window->Width() * 5 / 8, g.ui.window->Height() * 5 / 8);
+        if (GameObject* play = GameObject::Find("Btn_Play")) play->GetComponent<UIButton>()->SetState(UIButton::State::Pressed, true);
+        g.Save(prefix + "title-resized-pressed");
     }
 };
 

@@ -1,6 +1,5 @@
-// The widget renderer's fonts: the shipped DejaVu Sans (regular and bold) baked into one
-// Dear ImGui atlas at the pixel sizes the screens use, on a ladder of sizes so text is
-// drawn from glyphs at most a little larger than it shows (crisp at any window size).
+// The widget renderer's fonts: the shipped DejaVu Sans, regular and bold, baked into a
+// Dear ImGui atlas at the pixel sizes in use, so text stays crisp at any window size.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,7 @@ struct ImFontAtlas;
 
 namespace engine {
 
+// Sizes come from a ladder 12% apart: glyphs are drawn at most a little smaller than baked.
 class UiFonts {
 public:
     // Reads the font files from the game's content; false with the reason.

@@ -86,7 +86,6 @@ float Scale2D(const GameObject& go, bool vertical) {
 }  // namespace
 
 struct UiRenderer::Impl {
-    SdlWindow& window;
     SDL_Window* sdlWindow = nullptr;
     ImGuiContext* context = nullptr;
     bool backends = false;
@@ -94,7 +93,6 @@ struct UiRenderer::Impl {
     bool fontsBuilt = false;
     UiTextureCache textures;
     Mapping map;
-    Viewport viewport;
 
     // One frame's drawing, laid out before ImGui's frame starts (a missing font size
     // rebuilds the atlas in between).
@@ -149,8 +147,6 @@ struct UiRenderer::Impl {
     bool wasActive = false;
     bool textInputOn = false;
 
-    explicit Impl(SdlWindow& w) : window(w) {}
-
     float Measure(std::string_view text, float points, bool bold) const {
         ImFont* font = fonts.Measurer(bold);
         if (!font || text.empty()) return 0;
@@ -183,7 +179,7 @@ struct UiRenderer::Impl {
     void OnEvent(const SDL_Event& e);
 };
 
-UiRenderer::UiRenderer(SdlWindow& window) : _impl(std::make_unique<Impl>(window)) {
+UiRenderer::UiRenderer(SdlWindow& window) : _impl(std::make_unique<Impl>()) {
     Impl& m = *_impl;
     m.sdlWindow = static_cast<SDL_Window*>(window.NativeWindow());
     IMGUI_CHECKVERSION();
@@ -647,7 +643,6 @@ void UiRenderer::Draw(const Viewport& viewport) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(m.context);
     ImGuiIO& io = ImGui::GetIO();
-    m.viewport = viewport;
     m.UpdateMapping(viewport);
     m.fonts.NextDraw();
     if (!m.fontsBuilt) {
@@ -682,6 +677,8 @@ void UiRenderer::Draw(const Viewport& viewport) {
     }
     ImGui::SetCurrentContext(previous ? previous : m.context);
 }
+
+bool UiRenderer::Typing() const { return _impl->editing && _impl->wasActive; }
 
 void UiRenderer::PostTextInput(std::string_view utf8) {
     // SDL carries at most 31 bytes per event; cut between characters.

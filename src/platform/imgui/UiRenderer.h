@@ -1,9 +1,5 @@
-// Draws the widgets of every UI root (an active object with a UISystem) over the game
-// with Dear ImGui's draw lists: depth-first, children over their parent and later siblings
-// over earlier ones, from the objects' canvas positions and scales and the widgets'
-// DrawColor. A UIInput with the focus becomes a real text field the player types into;
-// nothing else takes the pointer from the game. Text lists scroll with the mouse wheel or
-// a drag across them.
+// Draws the widgets of every UI root (an object with a UISystem) over the game with Dear
+// ImGui's draw lists, and turns the focused UIInput into a real text field.
 #pragma once
 
 #include <memory>
@@ -15,6 +11,8 @@ namespace engine {
 
 class SdlWindow;
 
+// Depth-first, so children cover their parent and later siblings earlier ones. Only the
+// text field takes input through ImGui; text lists scroll with the wheel or a drag.
 class UiRenderer final : public RenderPass {
 public:
     // Give it to the window it draws in (SdlWindow::AddPass), which keeps it and hands it
@@ -25,6 +23,10 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     void Draw(const Viewport& viewport) override;
+
+    // While the player types into a text field, keys are the field's: the game's own key
+    // handling (the back key) should leave them alone.
+    bool Typing() const;
 
     // Typing as a keyboard would, through SDL's queue: text, and keys that go down in one
     // frame and up in a later one (scripts, tests).

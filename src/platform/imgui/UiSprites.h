@@ -1,6 +1,5 @@
 // The UI atlas: every named sprite the screens use, drawn from shapes into a Dear ImGui
-// draw list in one theme (sand background, teal and orange buttons with a pressed-in lip,
-// cream chips, gold stars). A sprite's colour tints its own palette.
+// draw list in one theme; a sprite's colour tints its own palette.
 #pragma once
 
 #include <string_view>

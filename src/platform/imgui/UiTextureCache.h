@@ -1,6 +1,5 @@
-// GL textures for UITexture resource paths ("previews/level10" is
-// content/previews/level10.png), loaded once; a path without a file is remembered as
-// missing and looked for again now and then, since pictures may be added while the game runs.
+// GL textures for UITexture resource paths ("previews/level10" is the content's
+// previews/level10.png), each loaded once.
 #pragma once
 
 #include <map>
@@ -9,6 +8,7 @@
 
 namespace engine {
 
+// A path without a file is looked for again now and then: pictures may arrive later.
 class UiTextureCache {
 public:
     struct Texture {
