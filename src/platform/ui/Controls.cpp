@@ -112,7 +112,19 @@ void UIToggle::Notify() {
 
 // ---------------------------------------------------------------------------------------
 
+UIInput::UIInput() { Receive("OnClick", &UIInput::OnClick); }
+
 UIInput::UIInput(const UIInput& other) : Component(other), placeholder(other.placeholder), _value(other._value) {}
+
+void UIInput::OnClick() {
+    if (IsActiveAndEnabled()) Focus();
+}
+
+void UIInput::Focus() {
+    for (Component* c : detail::LiveComponents())
+        if (auto* input = dynamic_cast<UIInput*>(c); input && input != this) input->_focused = false;
+    _focused = true;
+}
 
 void UIInput::SetValue(std::string value, bool notify) {
     if (_value == value) return;

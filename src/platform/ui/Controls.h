@@ -94,10 +94,11 @@ private:
     int _group = 0;
 };
 
-// A text field; the renderer edits its value through SetValue.
+// A text field; the renderer edits its value through SetValue while the field has the
+// focus. A click on its object gives it the focus; game code may too.
 class UIInput : public Component {
 public:
-    UIInput() = default;
+    UIInput();
     UIInput(const UIInput& other);
 
     Handlers<> onChange;  // Current() is this field meanwhile
@@ -108,13 +109,24 @@ public:
     // The player confirmed the text (return key, done button).
     void Submit();
 
-    // Shown while the value is empty.
+    // Shown while the value is empty (or still is the placeholder); a localisation key
+    // shows its text.
     std::string placeholder;
+
+    // At most one field has the focus: focusing one takes it from the others. Losing the
+    // object (deactivated, destroyed) loses it too.
+    bool Focused() const { return _focused; }
+    void Focus();
+    void Unfocus() { _focused = false; }
 
     static UIInput* Current();
 
+    void OnDisable() override { _focused = false; }
+
 private:
+    void OnClick();
     std::string _value;
+    bool _focused = false;
 };
 
 // Reports the pointer dragged across its object (finger steering): where the drag began,

@@ -148,6 +148,20 @@ void ColorKey(KeyHandlers& keys, const Reader& r, Widget<W>& w, std::string what
     });
 }
 
+// Where a widget draws: its size (under `sizeKey`) and its offset from the object.
+template <class W>
+void RectKeys(KeyHandlers& keys, const Reader& r, Widget<W>& w, std::string what, std::string_view sizeKey) {
+    keys.emplace_back(sizeKey, [&r, &w, what, sizeKey](const toml::node& v) {
+        std::string name = fmt::format("{}.{}", what, sizeKey);
+        Vector2 s = r.Vec2(v, name);
+        if (s.x < 0 || s.y < 0) r.Fail(v.source(), name + " cannot be negative");
+        w.Then([s](W& x) { x.size = s; });
+    });
+    keys.emplace_back("center", [&r, &w, what](const toml::node& v) {
+        w.Then([c = r.Vec2(v, what + ".center")](W& x) { x.center = c; });
+    });
+}
+
 Step ReadLabel(const Reader& r, const toml::node& n) {
     Widget<UILabel> w;
     std::optional<std::string> text, key;
@@ -165,9 +179,13 @@ Step ReadLabel(const Reader& r, const toml::node& n) {
                  r.Fail(v.source(), "label.align must be \"left\", \"center\" or \"right\"");
              w.Then([al](UILabel& l) { l.alignment = al; });
          }},
+        {"bold", [&](const toml::node& v) { w.Then([b = r.Bool(v, "label.bold")](UILabel& l) { l.bold = b; }); }},
+        {"shadow", [&](const toml::node& v) { w.Then([b = r.Bool(v, "label.shadow")](UILabel& l) { l.shadow = b; }); }},
         {"enabled", w.EnabledKey(r, "label")},
     };
     ColorKey(keys, r, w, "label");
+    // A label's `size` is its font size, so its rectangle is its box.
+    RectKeys(keys, r, w, "label", "box");
     r.Keys(r.Table(n, "label"), "label", keys);
     if (text && key) r.Fail(n.source(), "label takes text or key, not both");
     if (text) w.Then([t = *text](UILabel& l) { l.SetText(t); });
@@ -182,6 +200,7 @@ Step ReadSprite(const Reader& r, const toml::node& n) {
         {"enabled", w.EnabledKey(r, "sprite")},
     };
     ColorKey(keys, r, w, "sprite");
+    RectKeys(keys, r, w, "sprite", "size");
     r.Keys(r.Table(n, "sprite"), "sprite", keys);
     return std::move(w).Finish();
 }
@@ -198,6 +217,7 @@ Step ReadTexture(const Reader& r, const toml::node& n) {
         {"enabled", w.EnabledKey(r, "texture")},
     };
     ColorKey(keys, r, w, "texture");
+    RectKeys(keys, r, w, "texture", "size");
     r.Keys(r.Table(n, "texture"), "texture", keys);
     return std::move(w).Finish();
 }
@@ -211,9 +231,17 @@ Step ReadTextList(const Reader& r, const toml::node& n) {
              if (m < 1) r.Fail(v.source(), "textlist.max_lines must be at least 1");
              w.Then([m](UITextList& x) { x.maxLines = static_cast<std::size_t>(m); });
          }},
+        {"font_size",
+         [&](const toml::node& v) {
+             float f = r.Number(v, "textlist.font_size");
+             if (f <= 0) r.Fail(v.source(), "textlist.font_size must be more than 0");
+             w.Then([f](UITextList& x) { x.fontSize = f; });
+         }},
+        {"heading", [&](const toml::node& v) { w.Then([b = r.Bool(v, "textlist.heading")](UITextList& x) { x.heading = b; }); }},
         {"enabled", w.EnabledKey(r, "textlist")},
     };
     ColorKey(keys, r, w, "textlist");
+    RectKeys(keys, r, w, "textlist", "size");
     r.Keys(r.Table(n, "textlist"), "textlist", keys);
     return std::move(w).Finish();
 }

@@ -1,8 +1,11 @@
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/GameObject.h"
 #include "platform/Localization.h"
+#include "platform/Transform.h"
 #include "platform/ui/Controls.h"
 
 namespace engine {
@@ -10,6 +13,21 @@ namespace engine {
 Color UIWidget::DrawColor() const {
     const UIButton* button = GetComponent<UIButton>();
     return button ? color * button->CurrentColor() : color;
+}
+
+Vector2 UIWidget::BaseSize() const {
+    if (size.x > 0 && size.y > 0) return size;
+    if (const TouchCollider* touch = GetComponent<TouchCollider>()) return touch->size;
+    return {};
+}
+
+Rect UIWidget::CanvasRect() const {
+    Vector3 position = transform().Position();
+    Vector3 scale = transform().LossyScale();
+    Vector2 base = BaseSize();
+    float w = base.x * std::fabs(scale.x), h = base.y * std::fabs(scale.y);
+    float cx = position.x + center.x * scale.x, cy = position.y + center.y * scale.y;
+    return {cx - w / 2, cy - h / 2, w, h};
 }
 
 std::string UILabel::Text() const { return _key.empty() ? _text : Localization::Get(_key); }
@@ -22,6 +40,7 @@ void UILabel::SetText(std::string text) {
 void UITextList::Clear() {
     _lines.clear();
     _scroll = 0;
+    _scrollLimit = 0;
 }
 
 void UITextList::Add(std::string line) {
@@ -30,9 +49,11 @@ void UITextList::Add(std::string line) {
     SetScroll(_scroll);
 }
 
-void UITextList::SetScroll(float lines) {
-    float last = _lines.empty() ? 0.0f : static_cast<float>(_lines.size() - 1);
-    _scroll = Mathf::Clamp(lines, 0.0f, last);
+void UITextList::SetScroll(float lines) { _scroll = Mathf::Clamp(lines, 0.0f, _scrollLimit); }
+
+void UITextList::SetScrollLimit(float lines) {
+    _scrollLimit = std::max(lines, 0.0f);
+    SetScroll(_scroll);
 }
 
 }  // namespace engine

@@ -25,6 +25,16 @@ struct Rect {
 class UIWidget : public Component {
 public:
     Color color = Color::White();
+    // The rectangle drawn in, canvas units, centred on the object's position plus `center`
+    // and scaled with the object. A zero size takes the TouchCollider's on the same object.
+    Vector2 size;
+    Vector2 center;
+
+    // The size in use: `size`, else the TouchCollider's, else zero (the renderer then picks
+    // what suits the widget).
+    Vector2 BaseSize() const;
+    // Where it is on the canvas now, with BaseSize().
+    Rect CanvasRect() const;
 
     // Drawn only while the widget is enabled and its object active in the hierarchy.
     bool Visible() const { return IsActiveAndEnabled(); }
@@ -54,6 +64,8 @@ public:
 
     float fontSize = 32;  // canvas units
     Alignment alignment = Alignment::Center;
+    bool bold = false;
+    bool shadow = false;  // a soft drop shadow, for text over the level
 
 private:
     std::string _text;
@@ -77,7 +89,8 @@ public:
     Rect uvRect{0, 0, 1, 1};
 };
 
-// Lines of text, newest last, that the player scrolls back through.
+// Paragraphs of text, oldest first, drawn top-down and wrapped to the widget's width; the
+// player scrolls down through whatever does not fit.
 class UITextList : public UIWidget {
 public:
     void Clear();
@@ -85,15 +98,23 @@ public:
     void Add(std::string line);
     const std::deque<std::string>& Lines() const { return _lines; }
 
-    // How many lines the view is scrolled back from the newest; 0 shows the newest.
+    // How many drawn lines the view is scrolled down from the top; 0 shows the first.
     float Scroll() const { return _scroll; }
+    // Clamped to 0..ScrollLimit().
     void SetScroll(float lines);
+    // How far the view can scroll: the drawn lines that do not fit, as the renderer last
+    // laid them out (0 until then).
+    float ScrollLimit() const { return _scrollLimit; }
+    void SetScrollLimit(float lines);
 
     std::size_t maxLines = 100;
+    float fontSize = 26;  // canvas units
+    bool heading = false;  // the first paragraph shows as a title: bold and larger
 
 private:
     std::deque<std::string> _lines;
     float _scroll = 0;
+    float _scrollLimit = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,49 @@
+// The widget renderer's fonts: the shipped DejaVu Sans, regular and bold, baked into a
+// Dear ImGui atlas at the pixel sizes in use, so text stays crisp at any window size.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct ImFont;
+struct ImFontAtlas;
+
+namespace engine {
+
+// Sizes come from a ladder 12% apart: glyphs are drawn at most a little smaller than baked.
+class UiFonts {
+public:
+    // Reads the font files from the game's content; false with the reason.
+    bool Load(std::string& error);
+    bool Loaded() const { return !_regular.empty() && !_bold.empty(); }
+
+    // The font to draw text `pixels` tall with (framebuffer pixels), noting that its size
+    // is in use. Until the atlas has that size, the nearest one it has.
+    ImFont* Pick(float pixels, bool bold);
+    // Any baked font of the weight: widths scale with the size, so it measures all sizes.
+    ImFont* Measurer(bool bold) const;
+
+    // Whether a size picked since the last build is missing from the atlas.
+    bool NeedsRebuild() const { return _missing; }
+    // Fills the atlas again with the sizes in recent use; the caller makes its texture.
+    void Build(ImFontAtlas& atlas);
+    // Counts draws, so sizes unused for a while leave the atlas at its next build.
+    void NextDraw() { ++_draw; }
+
+    static int RungOf(float pixels);
+    static float RungPixels(int rung);
+
+private:
+    using Key = std::pair<int, bool>;  // rung, bold
+    std::vector<std::uint8_t> _regular, _bold;
+    std::map<Key, ImFont*> _baked;
+    std::map<Key, std::uint64_t> _lastUsed;
+    std::uint64_t _draw = 0;
+    bool _missing = true;
+};
+
+}  // namespace engine
