@@ -20,6 +20,7 @@
 #include "level/TeleportCollision.h"
 #include "level/TeleportRoot.h"
 #include "level/y_rotater.h"
+#include "platform/Camera.h"
 #include "platform/Content.h"
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
@@ -140,6 +141,7 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
     GameObject& camera = GameObject::Create("GameCamera");
     camera.transform().SetPosition(d.cameraPosition);
     camera.transform().SetRotation(Quaternion::FromToRotation(Vector3::Forward(), (Vector3::Zero() - d.cameraPosition).Normalized()));
+    camera.AddComponent<Camera>();
 
     GameObject& root = GameObject::Create("Level");
     GameObject& board = GameObject::Create("Board", &root.transform());
@@ -323,6 +325,11 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
         entry.transform().SetLocalRotation(gate.transform().LocalRotation());
         Vector3 s = gate.transform().LocalScale();
         auto& entryBox = Box(entry, {std::max(s.x, 0.6f), s.y, s.z}, true);
+        // Painted on the entry side, pointing the way balls may pass.
+        GameObject& arrow = Make("GateArrow", b, {entry.transform().LocalPosition().x, 0, entry.transform().LocalPosition().z},
+                                 Kind::Custom, gate.GetComponent<MeshRenderer>()->material.color);
+        arrow.GetComponent<MeshRenderer>()->mesh = "arrow";
+        arrow.transform().SetLocalRotation(Quaternion::FromToRotation(Vector3::Forward(), -side));
         auto& in = entry.AddComponent<ArrowIn>();
         auto& out = gate.AddComponent<ArrowOut>();
         in.otherCollider = &gateBox;

@@ -13,6 +13,7 @@
 #include "platform/Content.h"
 #include "platform/Debug.h"
 #include "platform/Localization.h"
+#include "platform/ParticleBurst.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/TomlSource.h"
@@ -300,11 +301,12 @@ private:
     const toml::table* _root = nullptr;
 };
 
-GameObject& MakeEffectTemplate(const EffectSpec& spec) {
+GameObject& MakeEffectTemplate(const EffectSpec& spec, ParticleBurst::Style style, Color color) {
     GameObject& effect = GameObject::CreateTemplate(spec.name);
     // Pooled instances wait switched off until a level element spawns them.
     effect.SetActive(false);
     effect.AddComponent<EffectLifetime>(static_cast<float>(spec.lifetime));
+    effect.AddComponent<ParticleBurst>(style, color, static_cast<float>(spec.lifetime));
     return effect;
 }
 
@@ -319,10 +321,11 @@ void BuildSettingsTemplate(GameObject& root) {
     }
 
     SettingsManager& settings = root.AddComponent<SettingsManager>();
-    settings.electricBall = &MakeEffectTemplate(values.electricBall);
-    settings.groundAura = &MakeEffectTemplate(values.groundAura);
-    settings.magicPoof = &MakeEffectTemplate(values.magicPoof);
-    settings.softStar = &MakeEffectTemplate(values.softStar);
+    using Style = ParticleBurst::Style;
+    settings.electricBall = &MakeEffectTemplate(values.electricBall, Style::Sparks, {0.55f, 0.8f, 1, 1});
+    settings.groundAura = &MakeEffectTemplate(values.groundAura, Style::Aura, {1, 0.85f, 0.4f, 1});
+    settings.magicPoof = &MakeEffectTemplate(values.magicPoof, Style::Poof, {0.85f, 0.72f, 1, 1});
+    settings.softStar = &MakeEffectTemplate(values.softStar, Style::Stars, {1, 0.88f, 0.45f, 1});
     settings.groupStarsNeeded = values.groupStarsNeeded;
     settings.SetLevelData(std::move(values.levels));
     settings.colors = std::move(values.colors);
