@@ -9,7 +9,9 @@ namespace tiltmaze {
 
 void BoltRoot::Start() {
     LevelMain* level = LevelMain::Instance();
-    if (!GameManager::Instance()->bolts && !(level && level->bolts)) {
+    // A level loaded on its own (previews, tools) has no game around it.
+    GameManager* gm = GameManager::Instance();
+    if (!(gm && gm->bolts) && !(level && level->bolts)) {
         // Bolts are off for this level: none of them may ever strike.
         Destroy(gameObject());
         return;

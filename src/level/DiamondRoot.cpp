@@ -29,7 +29,9 @@ void DiamondRoot::OnInitMessage() { StartRoutine("Init", Init()); }
 
 void DiamondRoot::Start() {
     LevelMain* level = LevelMain::Instance();
-    if (!GameManager::Instance()->gems && !(level && level->gems)) {
+    // A level loaded on its own (previews, tools) has no game around it.
+    GameManager* gm = GameManager::Instance();
+    if (!(gm && gm->gems) && !(level && level->gems)) {
         Destroy(gameObject());
         return;
     }

@@ -13,7 +13,9 @@ namespace tiltmaze {
 
 void Lock::Start() {
     LevelMain* level = LevelMain::Instance();
-    if (!GameManager::Instance()->keys && !(level && level->keys)) {
+    // A level loaded on its own (previews, tools) has no game around it.
+    GameManager* gm = GameManager::Instance();
+    if (!(gm && gm->keys) && !(level && level->keys)) {
         // Keys are off for this level: the barrier and its keys must never react.
         Destroy(gameObject());
         return;
