@@ -31,7 +31,10 @@ void BroadCastDrag::OnDragStart() {
 }
 
 void BroadCastDrag::OnDrag(Vector2 delta) {
-    if (_levelMain) _levelMain->OnDrag(delta);
+    // The level's drag rule reads the finger in the device's frame, which our boards show a
+    // quarter turn from the screen (as the tilt readings are turned): without this a drag
+    // to the right would roll the ball up the screen.
+    if (_levelMain) _levelMain->OnDrag({delta.y, -delta.x});
 }
 
 void BroadCastDrag::OnDragEnd() {

@@ -18,8 +18,9 @@ TEST_F(LevelDragTest, TheDragAreaSteersTheRunningLevel) {
 
     drag.onDragStart.Invoke({100, 100});
     EXPECT_EQ(level->DragDelta(), (Vector2{0, 0}));
+    // Right and down on the screen: the level hears it in the board's quarter-turned frame.
     drag.onDrag.Invoke({12, -5});
-    EXPECT_EQ(level->DragDelta(), (Vector2{12, -5}));
+    EXPECT_EQ(level->DragDelta(), (Vector2{-5, -12}));
     drag.onDragEnd.Invoke();
     EXPECT_EQ(level->DragDelta(), (Vector2{0, 0}));
 
