@@ -532,6 +532,7 @@ struct SceneRenderer::Impl {
         Store(frame.board, board);
         Color back = camera.backgroundColor;
         Store(frame.backTop, Shade(back, 1.25f));
+        frame.backTop[3] = 2 * Mathf::Pi / (0.09f * static_cast<float>(viewport.height));
         Store(frame.backBottom, Shade(back, 0.7f));
         frame.backBottom[3] = 0;
         frame.woodArea[0] = woodArea[0];
@@ -748,6 +749,7 @@ struct SceneRenderer::Impl {
             // The menus' backdrop: a deep teal, lighter towards the top.
             std::memset(&frame, 0, sizeof(frame));
             Store(frame.backTop, Color{0.20f, 0.36f, 0.44f, 1});
+            frame.backTop[3] = 2 * Mathf::Pi / (0.09f * static_cast<float>(viewport.height));
             Store(frame.backBottom, Color{0.07f, 0.12f, 0.19f, 1});
             frame.backBottom[3] = 1;
             Upload();

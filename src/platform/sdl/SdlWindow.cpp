@@ -14,7 +14,6 @@ namespace engine {
 struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool ownsVideo = false;
 };
 
 namespace {
@@ -51,7 +50,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& options, std::string
             error = fmt::format("no display to open a window on: {}", SDL_GetError());
             return nullptr;
         }
-        impl.ownsVideo = true;
+        // Video and the GL driver stay up for the rest of the process. Mesa sets its driver
+        // up once and keeps that in the driver library's globals: unloading it with the last
+        // window would redo the work for the next one, and lose track of that memory.
+        SDL_GL_LoadLibrary(nullptr);
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -68,10 +70,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& options, std::string
         error = fmt::format("cannot open a window: {}", SDL_GetError());
         return nullptr;
     }
-    impl.context = MakeContext(impl.window, false);
+    const bool esFirst = options.preferGles;
+    impl.context = MakeContext(impl.window, esFirst);
+    self->_gles = esFirst && impl.context != nullptr;
     if (!impl.context) {
-        impl.context = MakeContext(impl.window, true);
-        self->_gles = impl.context != nullptr;
+        impl.context = MakeContext(impl.window, !esFirst);
+        self->_gles = !esFirst && impl.context != nullptr;
     }
     if (!impl.context) {
         error = fmt::format("no OpenGL 3.3 or OpenGL ES 3.0 context: {}", SDL_GetError());
@@ -95,7 +99,6 @@ SdlWindow::~SdlWindow() {
     SDL_EnableScreenSaver();
     if (_impl->context) SDL_GL_DeleteContext(_impl->context);
     if (_impl->window) SDL_DestroyWindow(_impl->window);
-    if (_impl->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlWindow::SetSleepAllowed(bool allowed) {
