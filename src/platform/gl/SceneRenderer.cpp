@@ -532,6 +532,7 @@ struct SceneRenderer::Impl {
         Store(frame.board, board);
         Color back = camera.backgroundColor;
         Store(frame.backTop, Shade(back, 1.25f));
+        frame.backTop[3] = 2 * Mathf::Pi / (0.09f * static_cast<float>(viewport.height));
         Store(frame.backBottom, Shade(back, 0.7f));
         frame.backBottom[3] = 0;
         frame.woodArea[0] = woodArea[0];
@@ -736,8 +737,8 @@ struct SceneRenderer::Impl {
         glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
-        glClearDepth(1.0);
-        glClearStencil(0);
+        // The clear values stay at their defaults (depth 1, stencil 0): glClearDepth is not
+        // in OpenGL ES.
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
 
@@ -748,6 +749,7 @@ struct SceneRenderer::Impl {
             // The menus' backdrop: a deep teal, lighter towards the top.
             std::memset(&frame, 0, sizeof(frame));
             Store(frame.backTop, Color{0.20f, 0.36f, 0.44f, 1});
+            frame.backTop[3] = 2 * Mathf::Pi / (0.09f * static_cast<float>(viewport.height));
             Store(frame.backBottom, Color{0.07f, 0.12f, 0.19f, 1});
             frame.backBottom[3] = 1;
             Upload();

@@ -20,7 +20,7 @@ namespace {
     "    vec4 uSunGround;  // towards the sun, board space\n"                         \
     "    vec4 uSpot;       // flash light: centre x, z, radius, on\n"                 \
     "    vec4 uBoard;      // the board's colour\n"                                   \
-    "    vec4 uBackTop;\n"                                                            \
+    "    vec4 uBackTop;    // w: how fast the backdrop's bands repeat\n"              \
     "    vec4 uBackBottom; // w: 1 when there is no camera\n"                         \
     "    vec4 uWoodArea;   // the baked board: min x, min z, 1 / width, 1 / depth\n"   \
     "};\n"
@@ -101,6 +101,8 @@ void main() {
 )GLSL";
 
 const char* kFragment = FRAME_BLOCK R"GLSL(
+// The bake reads none of the scene's inputs (a GLES linker insists on that).
+#ifndef BAKE_WOOD
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
@@ -113,6 +115,7 @@ flat in vec4 vTint;
 flat in vec4 vParams;
 flat in vec3 vScale;
 flat in mat3 vRot;
+#endif
 
 layout(location = 0) out vec4 oColor;
 
@@ -164,6 +167,7 @@ vec3 lit(vec3 albedo, vec3 n, vec3 v, float specular, float shininess) {
     float spec = pow(max(dot(n, h), 0.0), shininess) * specular * (shininess + 8.0) / 25.0;
     return albedo * (ambient(n) + sunColor() * ndl) + sunColor() * spec * ndl;
 }
+#ifndef BAKE_WOOD
 // The dark of a flash-light level, with its pool of light.
 float flash(vec3 world) {
     if (uSpot.w < 0.5) return 1.0;
@@ -182,6 +186,8 @@ float sunk() {
     return exp(min(vExtra.z, 0.0) * 3.5);
 }
 vec3 viewDir() { return normalize(uEye.xyz - vWorld); }
+
+#endif
 
 // Rounded edges on a box face: the normal bends towards the edges nearest the point.
 vec3 bevel(vec3 nLocal, vec3 q, vec3 halfSize, float width) {
@@ -653,6 +659,9 @@ void main() {
     c *= 1.0 + 0.22 * max(1.0 - dot(d, d) * 2.2, 0.0);
     vec2 e = vUv - 0.5;
     c *= 1.0 - 0.45 * dot(e, e);
+    // Broad, faint diagonal bands, like light through blinds.
+    float band = sin((gl_FragCoord.x + gl_FragCoord.y * 0.6) * uBackTop.w);
+    c *= 1.0 + 0.025 * band;
     if (uSpot.w > 0.5) c *= 0.22;
     float dither = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
     oColor = vec4(c + dither * (1.5 / 255.0), 1.0);

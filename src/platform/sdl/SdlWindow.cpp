@@ -69,10 +69,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& options, std::string
         error = fmt::format("cannot open a window: {}", SDL_GetError());
         return nullptr;
     }
-    impl.context = MakeContext(impl.window, false);
+    const bool esFirst = options.preferGles;
+    impl.context = MakeContext(impl.window, esFirst);
+    self->_gles = esFirst && impl.context != nullptr;
     if (!impl.context) {
-        impl.context = MakeContext(impl.window, true);
-        self->_gles = impl.context != nullptr;
+        impl.context = MakeContext(impl.window, !esFirst);
+        self->_gles = !esFirst && impl.context != nullptr;
     }
     if (!impl.context) {
         error = fmt::format("no OpenGL 3.3 or OpenGL ES 3.0 context: {}", SDL_GetError());

@@ -26,6 +26,7 @@ public:
         int height = 0;
         bool hidden = false;  // screenshots, previews, tests
         bool vsync = true;
+        bool preferGles = false;  // OpenGL ES 3.0 first, as phones have it; desktop GL if missing
     };
     static constexpr float kAspect = 9.0f / 16.0f;
 

@@ -1,0 +1,118 @@
+// Real levels as the scene renderer draws them: the whole game with a hidden window on
+// SDL's offscreen driver as its screen.
+#include <algorithm>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "app/GameSetup.h"
+#include "core/GameManager.h"
+#include "level/LevelMain.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Physics.h"
+#include "platform/gl/SceneRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+#include "progress/SettingsManager.h"
+#include "ui/GUIRoot.h"
+
+namespace {
+
+using namespace engine;
+
+class LevelRenderTest : public ::testing::Test {
+protected:
+    LevelRenderTest() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        auto made = SdlWindow::Create({.title = "level", .width = 360, .height = 640, .hidden = true, .vsync = false}, error);
+        if (!made) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        window = made.get();
+        scene = &static_cast<SceneRenderer&>(window->AddPass(std::make_unique<SceneRenderer>()));
+        EngineBackends backends;
+        backends.window = std::move(made);
+        engine = std::make_unique<Engine>(std::move(backends));
+        engine->Store().SetInt("Age", 30);
+        tiltmaze::SetUpGame();
+        tiltmaze::LaunchGame();
+        engine->RunFrames(120);
+    }
+
+    // Opens the level and starts its run; the start rings sink for a second.
+    void Open(const std::string& name) {
+        auto& levels = tiltmaze::SettingsManager::Instance()->LevelData;
+        auto it = std::find_if(levels.begin(), levels.end(), [&](const auto& l) { return l.levelName == name; });
+        ASSERT_NE(it, levels.end());
+        tiltmaze::GUIRoot::Instance()->TriggerEvent("openLevel", static_cast<int>(it - levels.begin()));
+        engine->RunFrames(3);
+        tiltmaze::GameManager::Instance()->OnEvent(tiltmaze::GameManager::Events::LevelRun);
+        engine->RunFrames(60);
+        level = tiltmaze::LevelMain::Instance();
+        ASSERT_TRUE(level && level->Ball(0));
+    }
+
+    struct Rgb {
+        float r = 0, g = 0, b = 0;
+        float Luma() const { return 0.3f * r + 0.59f * g + 0.11f * b; }
+    };
+    // The mean colour round where a world point shows, and the brightest pixel there.
+    std::pair<Rgb, float> Look(const Image& image, Vector3 world, int half = 3) {
+        auto p = SceneRenderer::WorldToScreen(world, window->GameViewport());
+        EXPECT_TRUE(p.has_value());
+        Rgb mean;
+        float peak = 0;
+        if (!p) return {mean, peak};
+        int cx = static_cast<int>(p->x), cy = image.height - 1 - static_cast<int>(p->y), n = 0;
+        for (int y = std::max(cy - half, 0); y <= std::min(cy + half, image.height - 1); ++y)
+            for (int x = std::max(cx - half, 0); x <= std::min(cx + half, image.width - 1); ++x, ++n) {
+                const std::uint8_t* px = image.At(x, y);
+                Rgb c{px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f};
+                mean = {mean.r + c.r, mean.g + c.g, mean.b + c.b};
+                peak = std::max(peak, c.Luma());
+            }
+        if (n) mean = {mean.r / n, mean.g / n, mean.b / n};
+        return {mean, peak};
+    }
+
+    LogCapture quiet;
+    SdlWindow* window = nullptr;
+    SceneRenderer* scene = nullptr;
+    std::unique_ptr<Engine> engine;
+    tiltmaze::LevelMain* level = nullptr;
+};
+
+TEST_F(LevelRenderTest, TheFirstLevelShowsItsMarbleTargetAndHole) {
+    ASSERT_TRUE(engine);
+    Open("level10");
+    Image image = window->Capture();
+    EXPECT_TRUE(scene->Healthy());
+    Vector3 ball = level->Ball(0)->Position();
+    auto [marble, shine] = Look(image, ball);
+    auto [wood, grain] = Look(image, ball + Vector3{1.2f, -0.25f, 0});
+    EXPECT_GT(shine, grain + 0.1f) << "the marble's highlight outshines the board";
+    EXPECT_LT(marble.r - marble.b, wood.r - wood.b) << "white glass on orange wood";
+    GameObject* target = GameObject::Find("WinHole");
+    GameObject* hole = GameObject::Find("Hole");
+    ASSERT_TRUE(target && hole);
+    Rgb glow = Look(image, target->transform().Position()).first;
+    EXPECT_GT(glow.g, glow.r + 0.1f) << "the target glows in its own green";
+    EXPECT_LT(Look(image, hole->transform().Position()).first.Luma(), 0.12f) << "a hole is dark";
+}
+
+TEST_F(LevelRenderTest, AFlashLightLevelIsLitOnlyRoundTheMarble) {
+    ASSERT_TRUE(engine);
+    Open("level126");
+    Image image = window->Capture();
+    EXPECT_TRUE(scene->Healthy());
+    Vector3 ball = level->Ball(0)->Position();
+    Vector3 near{ball.x + 0.7f, 0, ball.z}, far{-ball.x * 0.8f, 0, ball.z + 5};
+    float lit = Look(image, near, 4).first.Luma(), dark = Look(image, far, 4).first.Luma();
+    EXPECT_GT(lit, 2.5f * dark) << "lit " << lit << ", dark " << dark;
+}
+
+}  // namespace
