@@ -2,12 +2,25 @@
 // SDL's offscreen driver as its screen.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "app/CheckLevels.h"
+#include "level/ArrowIn.h"
+#include "level/Bolt.h"
+#include "level/Diamond.h"
+#include "level/HoleColliders.h"
+#include "level/IceCollision.h"
+#include "level/KeyCollision.h"
 #include "level/LevelMain.h"
+#include "level/Lock.h"
+#include "level/TeleportCollision.h"
+#include "level/y_rotater.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -79,6 +92,33 @@ protected:
         return {mean, peak};
     }
 
+    // Whether hiding the object's renderers changes the picture where it stands: it is drawn,
+    // and drawn in its place.
+    bool DrawnInPlace(GameObject& go) {
+        std::vector<MeshRenderer*> all, shown;
+        go.GetComponentsInChildren(all);
+        for (MeshRenderer* r : all)
+            if (r->Visible()) shown.push_back(r);
+        if (shown.empty()) return false;
+        Image with = window->Capture();
+        for (MeshRenderer* r : shown) r->SetEnabled(false);
+        Image without = window->Capture();
+        for (MeshRenderer* r : shown) r->SetEnabled(true);
+        // Any of its visible parts will do: a lock's bar stands apart from the lock's root.
+        for (MeshRenderer* r : shown) {
+            auto p = SceneRenderer::WorldToScreen(r->transform().Position(), window->GameViewport());
+            if (!p) continue;
+            int cx = static_cast<int>(p->x), cy = with.height - 1 - static_cast<int>(p->y), changed = 0;
+            for (int y = std::max(cy - 10, 0); y <= std::min(cy + 10, with.height - 1); ++y)
+                for (int x = std::max(cx - 10, 0); x <= std::min(cx + 10, with.width - 1); ++x) {
+                    const std::uint8_t *a = with.At(x, y), *b = without.At(x, y);
+                    if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++changed;
+                }
+            if (changed >= 10) return true;
+        }
+        return false;
+    }
+
     LogCapture quiet;
     SdlWindow* window = nullptr;
     SceneRenderer* scene = nullptr;
@@ -113,6 +153,55 @@ TEST_F(LevelRenderTest, AFlashLightLevelIsLitOnlyRoundTheMarble) {
     Vector3 near{ball.x + 0.7f, 0, ball.z}, far{-ball.x * 0.8f, 0, ball.z + 5};
     float lit = Look(image, near, 4).first.Luma(), dark = Look(image, far, 4).first.Luma();
     EXPECT_GT(lit, 2.5f * dark) << "lit " << lit << ", dark " << dark;
+}
+
+// Every kind of level element, in the first level that has one, is drawn where it stands.
+TEST_F(LevelRenderTest, EveryKindOfElementIsDrawnInItsPlace) {
+    ASSERT_TRUE(engine);
+    struct Kind {
+        const char* name;
+        std::function<GameObject*()> find;
+        std::string level;  // where it was checked
+        bool drawn = false;
+    };
+    auto first = [](auto* typeTag) {
+        return [typeTag]() -> GameObject* {
+            using T = std::remove_pointer_t<decltype(typeTag)>;
+            std::vector<T*> found;
+            FindObjectsOfType(found);
+            for (T* c : found)
+                if (c->gameObject().ActiveInHierarchy()) return &c->gameObject();
+            return nullptr;
+        };
+    };
+    std::vector<Kind> kinds{
+        {"hole", first(static_cast<tiltmaze::Game_HoleCollider*>(nullptr))},
+        {"target hole", first(static_cast<tiltmaze::Game_WinHoleCollider*>(nullptr))},
+        {"key", first(static_cast<tiltmaze::KeyCollision*>(nullptr))},
+        {"lock", first(static_cast<tiltmaze::Lock*>(nullptr))},
+        {"bolt", first(static_cast<tiltmaze::Bolt*>(nullptr))},
+        {"diamond", first(static_cast<tiltmaze::Diamond*>(nullptr))},
+        {"teleporter", first(static_cast<tiltmaze::TeleportCollision*>(nullptr))},
+        {"ice", first(static_cast<tiltmaze::IceCollision*>(nullptr))},
+        {"one-way gate", first(static_cast<tiltmaze::ArrowIn*>(nullptr))},
+        {"decoration", first(static_cast<tiltmaze::y_rotater*>(nullptr))},
+    };
+    for (const std::string& name : app::LevelFileNames()) {
+        if (std::all_of(kinds.begin(), kinds.end(), [](const Kind& k) { return !k.level.empty(); })) break;
+        Open(name);
+        if (HasFatalFailure()) return;
+        for (Kind& k : kinds) {
+            if (!k.level.empty()) continue;
+            if (GameObject* go = k.find()) {
+                k.level = name;
+                k.drawn = DrawnInPlace(*go);
+            }
+        }
+    }
+    for (const Kind& k : kinds) {
+        EXPECT_FALSE(k.level.empty()) << "no level has a " << k.name;
+        EXPECT_TRUE(k.level.empty() || k.drawn) << "the " << k.name << " of " << k.level << " is not drawn in its place";
+    }
 }
 
 }  // namespace
