@@ -1,5 +1,6 @@
 #include "level/LevelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -101,6 +102,23 @@ std::shared_ptr<Mesh> RingMesh(float inner, float outer, float height, int segme
     return mesh;
 }
 
+// The narrowest lens, no narrower than the usual 60 degrees, that shows the whole board,
+// borders included, on the game's portrait 9:16 screen.
+float FieldOfViewFor(const Def& d, const Transform& camera) {
+    constexpr float kAspect = 9.0f / 16.0f, kMargin = 1.04f;
+    const float hw = d.width / 2 + kBorder, hd = d.depth / 2 + kBorder;
+    const Quaternion toView = Quaternion::Inverse(camera.Rotation());
+    float need = std::tan(30 * Mathf::Deg2Rad);
+    for (float x : {-hw, hw})
+        for (float z : {-hd, hd})
+            for (float y : {0.0f, kWallHeight}) {
+                Vector3 v = toView * (Vector3{x, y, z} - camera.Position());
+                if (v.z <= 0.1f) continue;
+                need = std::max({need, kMargin * std::fabs(v.y) / v.z, kMargin * std::fabs(v.x) / (v.z * kAspect)});
+            }
+    return 2 * std::atan(need) * Mathf::Rad2Deg;
+}
+
 }  // namespace
 
 void LevelBuilder::RegisterResources() {
@@ -141,7 +159,7 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
     GameObject& camera = GameObject::Create("GameCamera");
     camera.transform().SetPosition(d.cameraPosition);
     camera.transform().SetRotation(Quaternion::FromToRotation(Vector3::Forward(), (Vector3::Zero() - d.cameraPosition).Normalized()));
-    camera.AddComponent<Camera>();
+    camera.AddComponent<Camera>().fieldOfView = FieldOfViewFor(d, camera.transform());
 
     GameObject& root = GameObject::Create("Level");
     GameObject& board = GameObject::Create("Board", &root.transform());

@@ -34,7 +34,8 @@ constexpr int kShadowProgram = kSurfaceCount;
 constexpr int kBackgroundProgram = kSurfaceCount + 1;
 constexpr int kBakeProgram = kSurfaceCount + 2;
 constexpr int kProgramCount = kSurfaceCount + 3;
-// The board's grain is baked at this many texels along its longer side.
+// The board's grain is baked at this many texels along its longer side: about one texel per
+// pixel at 720 x 1280 on the largest boards.
 constexpr int kWoodTexels = 1024;
 constexpr int kMeshCount = static_cast<int>(SceneMesh::Count);
 constexpr GLuint kFrameBinding = 0;
@@ -226,7 +227,9 @@ struct SceneRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, woodTexture);
         const std::uint8_t plain[4] = {190, 150, 105, 255};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, plain);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // No mipmaps: the grain is baked at about the density the picture shows it at, and
+        // llvmpipe's plain bilinear reads are far cheaper than trilinear ones.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -707,8 +710,6 @@ struct SceneRenderer::Impl {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glBindTexture(GL_TEXTURE_2D, 0);
         // The frame block points at the new texture's area.
         frame.woodArea[0] = woodArea[0];
