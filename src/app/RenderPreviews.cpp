@@ -4,7 +4,8 @@
 
 #include "app/CheckLevels.h"
 #include "app/GameSetup.h"
-#include "app/GameWindow.h"
+#include "platform/gl/SceneRenderer.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/Engine.h"
 #include "platform/Scenes.h"
 
@@ -14,21 +15,27 @@ using namespace engine;
 
 int RunRenderPreviews(const std::vector<std::string>& names, const std::filesystem::path& directory) {
     std::string error;
-    auto window = OpenGameWindow({.width = kPreviewWidth, .height = kPreviewHeight, .hidden = true, .vsync = false},
-                                 error);
+    // The board alone: no screens drawn over it.
+    auto window = SdlWindow::Create({.width = kPreviewWidth, .height = kPreviewHeight, .hidden = true, .vsync = false},
+                                    error);
     if (!window) {
         std::fprintf(stderr, "tiltmaze: %s\n", error.c_str());
         return 1;
     }
     SdlWindow* screen = window.get();
+    screen->AddPass(std::make_unique<SceneRenderer>());
     EngineBackends backends;
     backends.window = std::move(window);
     Engine engine(std::move(backends));
+    // The game starts as usual, so a level finds the settings (its diamonds' colours) that
+    // it would find in play; nothing it writes is kept.
     tiltmaze::SetUpGame();
+    tiltmaze::LaunchGame();
+    engine.RunFrames(120);
 
     int status = 0;
     for (const std::string& name : names.empty() ? LevelFileNames() : names) {
-        // The level alone, without the game around it: its first frames, before any play.
+        // Its first frames, before any play.
         SceneLoad load = Scenes::Load(name, LoadMode::Single);
         engine.RunFrames(3);
         if (!load.IsDone() || load.Failed()) {

@@ -10,7 +10,7 @@
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
 #include "app/CheckLevels.h"
-#include "level/ArrowIn.h"
+#include "level/ArrowOut.h"
 #include "level/Bolt.h"
 #include "level/Diamond.h"
 #include "level/HoleColliders.h"
@@ -183,7 +183,7 @@ TEST_F(LevelRenderTest, EveryKindOfElementIsDrawnInItsPlace) {
         {"diamond", first(static_cast<tiltmaze::Diamond*>(nullptr))},
         {"teleporter", first(static_cast<tiltmaze::TeleportCollision*>(nullptr))},
         {"ice", first(static_cast<tiltmaze::IceCollision*>(nullptr))},
-        {"one-way gate", first(static_cast<tiltmaze::ArrowIn*>(nullptr))},
+        {"one-way gate", first(static_cast<tiltmaze::ArrowOut*>(nullptr))},
         {"decoration", first(static_cast<tiltmaze::y_rotater*>(nullptr))},
     };
     for (const std::string& name : app::LevelFileNames()) {
