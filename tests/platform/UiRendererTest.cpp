@@ -315,6 +315,29 @@ protected:
             EXPECT_TRUE(shot.rgba != last) << name << " looks like the screen before it";
             last = std::move(shot.rgba);
         }
+        // Hiding each named object under the active `screen` changes the picture round where
+        // it stands: it is drawn, and drawn in its place.
+        void ExpectDrawn(const char* screen, std::initializer_list<const char*> names) {
+            GameObject* root = GameObject::Find(screen);
+            ASSERT_NE(root, nullptr) << screen;
+            for (const char* name : names) {
+                Transform* t = root->transform().FindInDescendants(name);
+                ASSERT_TRUE(t && t->gameObject().ActiveInHierarchy()) << screen << "/" << name;
+                GameObject& go = t->gameObject();
+                Image with = ui.window->Capture();
+                go.SetActive(false);
+                Image without = ui.window->Capture();
+                go.SetActive(true);
+                Vector2 at = UISystem::ScreenPosition(go);
+                int cx = static_cast<int>(at.x), cy = with.height - 1 - static_cast<int>(at.y), changed = 0;
+                for (int y = std::max(cy - 8, 0); y <= std::min(cy + 8, with.height - 1); ++y)
+                    for (int x = std::max(cx - 8, 0); x <= std::min(cx + 8, with.width - 1); ++x) {
+                        const std::uint8_t *a = with.At(x, y), *b = without.At(x, y);
+                        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++changed;
+                    }
+                EXPECT_GE(changed, 10) << screen << "/" << name << " is not drawn where it stands";
+            }
+        }
         void Tap(const char* name) {
             GameObject* go = GameObject::Find(name);
             ASSERT_NE(go, nullptr) << name;
@@ -330,16 +353,25 @@ protected:
     // Every screen, from the first start to the legal notice.
     static void Tour(Game& g, const std::string& prefix) {
         g.Save(prefix + "age-check");
+        g.ExpectDrawn("Age_Check", {"Txt_Question", "Input_Age"});
         g.Tap("Input_Age");
         g.ui.engine->RunFrames(3);
         UiRenderer::PostTextInput("30");
         g.Save(prefix + "age-check-typing");
         g.Tap("Btn_Age_Check_Ok");
         g.Save(prefix + "title");
+        g.ExpectDrawn("Title", {"Txt_Title", "Txt_Tap", "Btn_Play", "Btn_Levels", "Btn_Controls", "Btn_Privacy", "Btn_Legal"});
+        g.Tap("Btn_Controls");
+        g.Save(prefix + "controls");
+        g.ExpectDrawn("Controls_Window", {"Txt_Controls", "Txt_Hint", "Btn_TiltUp_0", "Btn_Back_0", "Btn_Sensitivity_More",
+                                          "Txt_Sensitivity_Value", "Btn_Controls_Back"});
+        g.Tap("Btn_Controls_Back");
         g.gm->OnEvent(E::GoModeSelect);
         g.Save(prefix + "mode-select");
+        g.ExpectDrawn("Level_ModeSelect", {"Txt_Mode", "Btn_Levels", "Btn_Back"});
         g.gm->OnEvent(E::GoSelect);
         g.Save(prefix + "level-select");
+        g.ExpectDrawn("Level_Select", {"Txt_Header", "Btn_Level_1", "Star_1", "Btn_Next", "Btn_Prev", "Btn_Back"});
         g.gui->GroupChange(1);
         g.Save(prefix + "level-select-page2");
         g.gui->ShowLevelError(Localization::Get("level_error"));
@@ -349,13 +381,17 @@ protected:
         g.gui->NewLevel(0, false);
         g.ui.engine->RunFrames(40);
         g.Save(prefix + "level-start");
+        g.ExpectDrawn("Level_Start", {"LevelInfo", "Preview", "Btn_Start", "Btn_Back"});
+        g.ExpectDrawn("Checkboxes", {"Tgl_Easy", "Tgl_Normal", "Tgl_Hard", "Tgl_Drag", "Tgl_Sound"});
         g.Tap("Btn_Start");
         g.ui.engine->RunFrames(20);
         g.Save(prefix + "level-run-start");
         g.ui.engine->RunFrames(150);
         g.Save(prefix + "level-run");
+        g.ExpectDrawn("Level_Run", {"LevelTime", "Btn_Pause", "Btn_Calibrate"});
         g.Tap("Btn_Pause");
         g.Save(prefix + "pause");
+        g.ExpectDrawn("Level_Restart", {"LevelInfo", "Btn_Pause", "Btn_Select"});
         GameObject* resume = &GameObject::Find("Level_Restart")->transform().Find("Btn_Pause")->gameObject();
         ASSERT_NE(resume, nullptr);
         UISystem::Click(*resume);
@@ -366,6 +402,7 @@ protected:
         g.Save(prefix + "fail");
         g.gui->OpenRestart();
         g.Save(prefix + "restart");
+        g.ExpectDrawn("RestartMethod", {"Txt_Question", "Btn_From_Start"});
         g.Tap("Btn_From_Start");
         g.Tap("Btn_Pause");
         g.Tap("Tgl_Drag");  // steer by dragging: a fresh run shows the touch hint
@@ -378,6 +415,7 @@ protected:
         tiltmaze::ScoreManager::Instance()->ShowCoin = true;
         g.gui->SetGUIState("Level_Win");
         g.Save(prefix + "win");
+        g.ExpectDrawn("Level_Win", {"Txt_Time", "Starholder", "Golds", "Preview", "Btn_Continue", "Btn_Select"});
         tiltmaze::ScoreManager::Instance()->SetLevelStatus(2);
         tiltmaze::ScoreManager::Instance()->ShowCoin = false;
         g.gui->SetGUIState("Title");
@@ -390,9 +428,11 @@ protected:
         g.Save(prefix + "privacy");
         GameObject::Find("Txt_Policy")->GetComponent<UITextList>()->SetScroll(1000);
         g.Save(prefix + "privacy-scrolled");
+        g.ExpectDrawn("Privacy_Window", {"Txt_Policy", "Tgl_Analytics", "Btn_Back"});
         g.gm->OnEvent(E::GoTitle);
         g.gm->OnEvent(E::GoLegal);
         g.Save(prefix + "legal");
+        g.ExpectDrawn("Legal_Window", {"Txt_Legal", "Btn_Back"});
         // Another window size: the text is baked again at the new sizes.
         g.gm->OnEvent(E::GoTitle);
         g.ui.window->Resize(g.ui.window->Width() * 5 / 8, g.ui.window->Height() * 5 / 8);
