@@ -1,6 +1,7 @@
 #include "app/PlayGame.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/GameSetup.h"
 #include "app/GameWindow.h"
@@ -22,6 +23,11 @@ int RunGame(const PlayOptions& options) {
         Debug::SetSink([](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         });
+    // With no display SDL quietly picks its offscreen driver: the game would run unseen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "tiltmaze: no display to open the window on (DISPLAY is not set; try xvfb-run)\n");
+        return 1;
+    }
     std::string error;
     auto window = OpenGameWindow({.width = options.width, .height = options.height}, error);
     if (!window) {

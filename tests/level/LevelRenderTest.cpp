@@ -175,16 +175,16 @@ TEST_F(LevelRenderTest, EveryKindOfElementIsDrawnInItsPlace) {
         };
     };
     std::vector<Kind> kinds{
-        {"hole", first(static_cast<tiltmaze::Game_HoleCollider*>(nullptr))},
-        {"target hole", first(static_cast<tiltmaze::Game_WinHoleCollider*>(nullptr))},
-        {"key", first(static_cast<tiltmaze::KeyCollision*>(nullptr))},
-        {"lock", first(static_cast<tiltmaze::Lock*>(nullptr))},
-        {"bolt", first(static_cast<tiltmaze::Bolt*>(nullptr))},
-        {"diamond", first(static_cast<tiltmaze::Diamond*>(nullptr))},
-        {"teleporter", first(static_cast<tiltmaze::TeleportCollision*>(nullptr))},
-        {"ice", first(static_cast<tiltmaze::IceCollision*>(nullptr))},
-        {"one-way gate", first(static_cast<tiltmaze::ArrowOut*>(nullptr))},
-        {"decoration", first(static_cast<tiltmaze::y_rotater*>(nullptr))},
+        {"hole", first(static_cast<tiltmaze::Game_HoleCollider*>(nullptr)), "", false},
+        {"target hole", first(static_cast<tiltmaze::Game_WinHoleCollider*>(nullptr)), "", false},
+        {"key", first(static_cast<tiltmaze::KeyCollision*>(nullptr)), "", false},
+        {"lock", first(static_cast<tiltmaze::Lock*>(nullptr)), "", false},
+        {"bolt", first(static_cast<tiltmaze::Bolt*>(nullptr)), "", false},
+        {"diamond", first(static_cast<tiltmaze::Diamond*>(nullptr)), "", false},
+        {"teleporter", first(static_cast<tiltmaze::TeleportCollision*>(nullptr)), "", false},
+        {"ice", first(static_cast<tiltmaze::IceCollision*>(nullptr)), "", false},
+        {"one-way gate", first(static_cast<tiltmaze::ArrowOut*>(nullptr)), "", false},
+        {"decoration", first(static_cast<tiltmaze::y_rotater*>(nullptr)), "", false},
     };
     for (const std::string& name : app::LevelFileNames()) {
         if (std::all_of(kinds.begin(), kinds.end(), [](const Kind& k) { return !k.level.empty(); })) break;
