@@ -631,7 +631,8 @@ void main() {
     } else {
         k = exp(-abs(q.x) * 1.6) * exp(-abs(q.y) * 12.0) * (1.0 - smoothstep(0.85, 1.0, abs(q.x)));
     }
-    oColor = vec4(toLinear(vTint.rgb) * k * 1.5, vTint.a);
+    // Strength rides in alpha, which may go past 1 for a flash.
+    oColor = vec4(toLinear(vTint.rgb) * k * 1.5 * vTint.a, 1.0);
 }
 #endif
 
