@@ -24,7 +24,8 @@ using namespace engine;
 void BM_SceneFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    auto made = SdlWindow::Create({.title = "bench", .width = 720, .height = 1280, .hidden = true, .vsync = false}, error);
+    auto made =
+        SdlWindow::Create({.title = "bench", .width = 720, .height = 1280, .hidden = true, .vsync = false}, error);
     if (!made) {
         state.SkipWithError(error.c_str());
         return;

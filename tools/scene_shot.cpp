@@ -64,7 +64,8 @@ int Shoot(const std::string& name, const Options& o) {
         }
     } report{quiet};
     std::string error;
-    auto window = SdlWindow::Create({.title = "scene", .width = o.width, .height = o.height, .hidden = true, .vsync = false}, error);
+    auto window = SdlWindow::Create(
+        {.title = "scene", .width = o.width, .height = o.height, .hidden = true, .vsync = false}, error);
     if (!window) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -118,7 +119,8 @@ int Shoot(const std::string& name, const Options& o) {
             Vector3 target{o.closeUp[0], 0, o.closeUp[1]};
             Vector3 from = target + Vector3{0, 0.9f, -0.42f}.Normalized() * o.closeUp[2];
             camera->transform().SetPosition(from);
-            camera->transform().SetRotation(Quaternion::FromToRotation(Vector3::Forward(), (target - from).Normalized()));
+            camera->transform().SetRotation(
+                Quaternion::FromToRotation(Vector3::Forward(), (target - from).Normalized()));
         }
     }
     Image shot = win.Capture();
@@ -139,7 +141,8 @@ int Shoot(const std::string& name, const Options& o) {
             for (int i = 0; i < o.bench; ++i) {
                 auto start = std::chrono::steady_clock::now();
                 win.Capture();
-                frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                frames.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
                 cpu.push_back(scene.LastFrame().cpuMilliseconds);
             }
             std::sort(frames.begin(), frames.end());
@@ -149,9 +152,10 @@ int Shoot(const std::string& name, const Options& o) {
         auto [full, cpu] = time(true);
         auto [empty, unused] = time(false);
         (void)unused;
-        std::printf("  %dx%d, median of %d: %.2f ms per frame drawn and read back, %.2f ms without the scene: "
-                    "the scene takes %.2f ms (%.2f ms of it on the CPU)\n",
-                    o.width, o.height, o.bench, full, empty, full - empty, cpu);
+        std::printf(
+            "  %dx%d, median of %d: %.2f ms per frame drawn and read back, %.2f ms without the scene: "
+            "the scene takes %.2f ms (%.2f ms of it on the CPU)\n",
+            o.width, o.height, o.bench, full, empty, full - empty, cpu);
     }
     return 0;
 }

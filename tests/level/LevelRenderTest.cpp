@@ -40,7 +40,8 @@ protected:
     LevelRenderTest() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
-        auto made = SdlWindow::Create({.title = "level", .width = 360, .height = 640, .hidden = true, .vsync = false}, error);
+        auto made =
+            SdlWindow::Create({.title = "level", .width = 360, .height = 640, .hidden = true, .vsync = false}, error);
         if (!made) {
             ADD_FAILURE() << error;
             return;

@@ -116,16 +116,26 @@ protected:
             Vector3 at;
         };
         const Named all[] = {
-            {"Wall", Kind::Box, "", {-2.5f, 0.25f, 3}},        {"Bolt", Kind::Box, "", {-1.5f, 0.25f, 3}},
-            {"Barrier", Kind::Box, "", {-0.5f, 0.25f, 3}},      {"Gate", Kind::Box, "", {0.5f, 0.25f, 3}},
-            {"DiamondLock", Kind::Box, "", {1.5f, 0.25f, 3}},   {"Hole", Kind::Cylinder, "", {-2.5f, 0.01f, 1.5f}},
-            {"WinHole", Kind::Cylinder, "", {-1.5f, 0.01f, 1.5f}}, {"RestingHole", Kind::Cylinder, "", {-0.5f, 0.01f, 1.5f}},
-            {"Ice", Kind::Plane, "", {0.8f, 0.01f, 1.5f}},      {"RestingZone", Kind::Plane, "", {2.2f, 0.25f, 1.5f}},
-            {"StartRing", Kind::Custom, "start ring", {-2.5f, 0.25f, 0}}, {"Key", Kind::Custom, "key", {-1.5f, 0.25f, 0}},
-            {"Diamond", Kind::Custom, "diamond", {-0.5f, 0.25f, 0}}, {"Decoration", Kind::Custom, "spinner", {0.5f, 0.3f, 0}},
-            {"Decoration", Kind::Custom, "pinwheel", {1.5f, 0.3f, 0}}, {"GateArrow", Kind::Custom, "arrow", {2.5f, 0, 0}},
-            {"Shadow", Kind::Plane, "shadow", {-2.5f, 0.15f, -1.5f}}, {"sparkle", Kind::Plane, "sparkle", {-2.5f, 0.45f, -1.5f}},
-            {"circle", Kind::Plane, "glow", {-1.5f, 1.4f, -1.5f}}, {"Block", Kind::Cylinder, "", {-0.5f, 0.5f, -1.5f}},
+            {"Wall", Kind::Box, "", {-2.5f, 0.25f, 3}},
+            {"Bolt", Kind::Box, "", {-1.5f, 0.25f, 3}},
+            {"Barrier", Kind::Box, "", {-0.5f, 0.25f, 3}},
+            {"Gate", Kind::Box, "", {0.5f, 0.25f, 3}},
+            {"DiamondLock", Kind::Box, "", {1.5f, 0.25f, 3}},
+            {"Hole", Kind::Cylinder, "", {-2.5f, 0.01f, 1.5f}},
+            {"WinHole", Kind::Cylinder, "", {-1.5f, 0.01f, 1.5f}},
+            {"RestingHole", Kind::Cylinder, "", {-0.5f, 0.01f, 1.5f}},
+            {"Ice", Kind::Plane, "", {0.8f, 0.01f, 1.5f}},
+            {"RestingZone", Kind::Plane, "", {2.2f, 0.25f, 1.5f}},
+            {"StartRing", Kind::Custom, "start ring", {-2.5f, 0.25f, 0}},
+            {"Key", Kind::Custom, "key", {-1.5f, 0.25f, 0}},
+            {"Diamond", Kind::Custom, "diamond", {-0.5f, 0.25f, 0}},
+            {"Decoration", Kind::Custom, "spinner", {0.5f, 0.3f, 0}},
+            {"Decoration", Kind::Custom, "pinwheel", {1.5f, 0.3f, 0}},
+            {"GateArrow", Kind::Custom, "arrow", {2.5f, 0, 0}},
+            {"Shadow", Kind::Plane, "shadow", {-2.5f, 0.15f, -1.5f}},
+            {"sparkle", Kind::Plane, "sparkle", {-2.5f, 0.45f, -1.5f}},
+            {"circle", Kind::Plane, "glow", {-1.5f, 1.4f, -1.5f}},
+            {"Block", Kind::Cylinder, "", {-0.5f, 0.5f, -1.5f}},
         };
         for (const Named& n : all) Add(n.name, n.kind, n.at, {0.6f, 0.7f, 0.9f, 0.9f}, n.mesh);
         Ball({0.5f, 0.25f, -1.5f});

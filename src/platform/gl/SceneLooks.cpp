@@ -75,13 +75,16 @@ Blend SceneLooks::BlendOf(Surface surface) {
         case Surface::Ice:
         case Surface::Area:
         case Surface::Arrow:
-        case Surface::BlobShadow: return Blend::Alpha;
+        case Surface::BlobShadow:
+            return Blend::Alpha;
         case Surface::Glow:
         case Surface::Swirl:
         case Surface::Bolt:
         case Surface::Glint:
-        case Surface::Particle: return Blend::Additive;
-        default: return Blend::Opaque;
+        case Surface::Particle:
+            return Blend::Additive;
+        default:
+            return Blend::Opaque;
     }
 }
 
@@ -100,7 +103,8 @@ Look SceneLooks::Resolve(const MeshRenderer& renderer) {
                 return look;
             }
             return Make(SceneMesh::Box, Surface::Standard, Placement::AsIs, true);
-        case Kind::Sphere: return Make(SceneMesh::Sphere, Surface::Marble, Placement::FitSphere);
+        case Kind::Sphere:
+            return Make(SceneMesh::Sphere, Surface::Marble, Placement::FitSphere);
         case Kind::Cylinder:
             if (name == "Hole" || name == "WinHole" || name == "RestingHole") {
                 look = Make(SceneMesh::Hole, Surface::Hole);

@@ -45,12 +45,12 @@ enum class Blend : std::uint8_t { Opaque, Alpha, Additive };
 // Where the mesh goes relative to the object's own transform.
 enum class Placement : std::uint8_t {
     AsIs,
-    FitSphere,   // a sphere as big as the sphere collider on its object, if it has one
-    Ground,      // flat on the board's surface (footprint: a box collider's, else the scale)
-    Standing,    // a bar on the board: reaches down into it, and sinks as it is scaled flat
-    Billboard,   // faces the camera, pulled a little towards it
-    Blob,        // on the board under its object, offset away from the sun, fading as it sinks
-    Turning,     // slowly turning and bobbing (collectables)
+    FitSphere,  // a sphere as big as the sphere collider on its object, if it has one
+    Ground,     // flat on the board's surface (footprint: a box collider's, else the scale)
+    Standing,   // a bar on the board: reaches down into it, and sinks as it is scaled flat
+    Billboard,  // faces the camera, pulled a little towards it
+    Blob,       // on the board under its object, offset away from the sun, fading as it sinks
+    Turning,    // slowly turning and bobbing (collectables)
 };
 
 struct Look {

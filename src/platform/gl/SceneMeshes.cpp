@@ -60,9 +60,9 @@ public:
             Vector3 n, u, v;
         };
         // u x v = n, so each face winds counter-clockwise seen from outside.
-        const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                               {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                               {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+        const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                               {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                               {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
         for (const Face& f : faces) {
             auto corner = [&](float su, float sv) {
                 Vector3 local = f.n * 0.5f + f.u * (0.5f * su) + f.v * (0.5f * sv);
@@ -102,7 +102,9 @@ public:
                            static_cast<float>(j) / static_cast<float>(n - 1), run.color);
                 }
             }
-            auto at = [&](int i, std::size_t j) { return first + static_cast<std::uint32_t>(i * static_cast<int>(n) + static_cast<int>(j)); };
+            auto at = [&](int i, std::size_t j) {
+                return first + static_cast<std::uint32_t>(i * static_cast<int>(n) + static_cast<int>(j));
+            };
             for (int i = 0; i < segments; ++i)
                 for (std::size_t j = 0; j + 1 < n; ++j) Quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
         }
@@ -131,7 +133,9 @@ public:
                            static_cast<float>(j) / static_cast<float>(n - 1), color);
                 }
             }
-            auto at = [&](int side, std::size_t j) { return first + static_cast<std::uint32_t>(side * static_cast<int>(n) + static_cast<int>(j)); };
+            auto at = [&](int side, std::size_t j) {
+                return first + static_cast<std::uint32_t>(side * static_cast<int>(n) + static_cast<int>(j));
+            };
             for (std::size_t j = 0; j + 1 < n; ++j) Quad(at(0, j), at(0, j + 1), at(1, j + 1), at(1, j));
         }
     }
@@ -187,7 +191,8 @@ MeshGeometry SphereMesh() {
 
 MeshGeometry CylinderMesh() {
     Builder b;
-    b.Lathe({Line({{0, -0.5f}, {0.5f, -0.5f}}), Line({{0.5f, -0.5f}, {0.5f, 0.5f}}), Line({{0.5f, 0.5f}, {0, 0.5f}})}, 24);
+    b.Lathe({Line({{0, -0.5f}, {0.5f, -0.5f}}), Line({{0.5f, -0.5f}, {0.5f, 0.5f}}), Line({{0.5f, 0.5f}, {0, 0.5f}})},
+            24);
     return b.Take();
 }
 
@@ -247,8 +252,7 @@ MeshGeometry DiamondMesh() {
     // A round brilliant: octagonal table, crown facets down to a sixteen-sided girdle,
     // and a pavilion that meets in a point.
     Builder b;
-    const float tableR = 0.12f, tableY = 0.15f, girdleR = 0.21f, girdleTop = 0.05f, girdleBottom = 0.03f,
-                tipY = -0.21f;
+    const float tableR = 0.12f, tableY = 0.15f, girdleR = 0.21f, girdleTop = 0.05f, girdleBottom = 0.03f, tipY = -0.21f;
     auto ring = [](float r, float y, float k, int count) {
         float a = 2 * Mathf::Pi * k / static_cast<float>(count);
         return Vector3{r * std::cos(a), y, r * std::sin(a)};
@@ -256,7 +260,8 @@ MeshGeometry DiamondMesh() {
     const Vector3 centre{0, 0, 0};
     Vector3 tableCentre{0, tableY, 0};
     for (int k = 0; k < 8; ++k) {
-        Vector3 t0 = ring(tableR, tableY, static_cast<float>(k), 8), t1 = ring(tableR, tableY, static_cast<float>(k + 1), 8);
+        Vector3 t0 = ring(tableR, tableY, static_cast<float>(k), 8),
+                t1 = ring(tableR, tableY, static_cast<float>(k + 1), 8);
         b.FlatTriangle(tableCentre, t0, t1, {0, 1, 0});
         Vector3 g0 = ring(girdleR, girdleTop, static_cast<float>(2 * k), 16);
         Vector3 g1 = ring(girdleR, girdleTop, static_cast<float>(2 * k + 1), 16);
@@ -267,7 +272,8 @@ MeshGeometry DiamondMesh() {
         b.FlatTriangle(t1, g1, g2, out(t1, g1, g2));
     }
     for (int k = 0; k < 16; ++k) {
-        Vector3 a = ring(girdleR, girdleTop, static_cast<float>(k), 16), c = ring(girdleR, girdleTop, static_cast<float>(k + 1), 16);
+        Vector3 a = ring(girdleR, girdleTop, static_cast<float>(k), 16),
+                c = ring(girdleR, girdleTop, static_cast<float>(k + 1), 16);
         Vector3 a2 = ring(girdleR, girdleBottom, static_cast<float>(k), 16),
                 c2 = ring(girdleR, girdleBottom, static_cast<float>(k + 1), 16);
         Vector3 mid = ring(girdleR, 0, static_cast<float>(k) + 0.5f, 16).Normalized();
@@ -281,12 +287,12 @@ MeshGeometry DiamondMesh() {
 MeshGeometry SpinnerMesh() {
     // A spinning top standing on its point at the floor (y = -0.3).
     Builder b;
-    b.Lathe({Line({{0, -0.3f}, {0.05f, -0.27f}, {0.2f, -0.13f}, {0.235f, -0.085f}}),
-             Line({{0.235f, -0.085f}, {0.25f, -0.05f}, {0.238f, -0.015f}}, kWhite),
-             ProfileRun{{{0.238f, -0.015f}, {0.2f, 0.02f}, {0.11f, 0.05f}, {0.04f, 0.06f}}, kTinted, 4},
-             Line({{0.04f, 0.06f}, {0.028f, 0.065f}, {0.028f, 0.15f}, {0.04f, 0.17f}, {0.03f, 0.195f}, {0, 0.2f}},
-                  kWhite)},
-            32);
+    b.Lathe(
+        {Line({{0, -0.3f}, {0.05f, -0.27f}, {0.2f, -0.13f}, {0.235f, -0.085f}}),
+         Line({{0.235f, -0.085f}, {0.25f, -0.05f}, {0.238f, -0.015f}}, kWhite),
+         ProfileRun{{{0.238f, -0.015f}, {0.2f, 0.02f}, {0.11f, 0.05f}, {0.04f, 0.06f}}, kTinted, 4},
+         Line({{0.04f, 0.06f}, {0.028f, 0.065f}, {0.028f, 0.15f}, {0.04f, 0.17f}, {0.03f, 0.195f}, {0, 0.2f}}, kWhite)},
+        32);
     return b.Take();
 }
 
@@ -336,8 +342,13 @@ MeshGeometry ArrowMesh() {
 MeshGeometry TeleporterPadMesh() {
     // A raised rim round a flat portal disc.
     Builder b;
-    ProfileRun rim = Line({{0.372f, 0}, {0.378f, 0.02f}, {0.365f, 0.04f}, {0.335f, 0.048f}, {0.305f, 0.04f},
-                           {0.292f, 0.022f}, {0.288f, 0}});
+    ProfileRun rim = Line({{0.372f, 0},
+                           {0.378f, 0.02f},
+                           {0.365f, 0.04f},
+                           {0.335f, 0.048f},
+                           {0.305f, 0.04f},
+                           {0.292f, 0.022f},
+                           {0.288f, 0}});
     ProfileRun disc;
     for (float r : {0.3f, 0.0f}) disc.points.push_back({r, 0.006f});
     b.Lathe({rim, disc}, 28);
@@ -348,19 +359,32 @@ MeshGeometry TeleporterPadMesh() {
 
 MeshGeometry BuildSceneMesh(SceneMesh mesh) {
     switch (mesh) {
-        case SceneMesh::Box: return BoxMesh();
-        case SceneMesh::Sphere: return SphereMesh();
-        case SceneMesh::Cylinder: return CylinderMesh();
-        case SceneMesh::Plane: return PlaneMesh();
-        case SceneMesh::Hole: return HoleMesh();
-        case SceneMesh::StartRing: return StartRingMesh();
-        case SceneMesh::Key: return KeyMesh();
-        case SceneMesh::Diamond: return DiamondMesh();
-        case SceneMesh::Spinner: return SpinnerMesh();
-        case SceneMesh::Pinwheel: return PinwheelMesh();
-        case SceneMesh::Arrow: return ArrowMesh();
-        case SceneMesh::TeleporterPad: return TeleporterPadMesh();
-        case SceneMesh::Count: break;
+        case SceneMesh::Box:
+            return BoxMesh();
+        case SceneMesh::Sphere:
+            return SphereMesh();
+        case SceneMesh::Cylinder:
+            return CylinderMesh();
+        case SceneMesh::Plane:
+            return PlaneMesh();
+        case SceneMesh::Hole:
+            return HoleMesh();
+        case SceneMesh::StartRing:
+            return StartRingMesh();
+        case SceneMesh::Key:
+            return KeyMesh();
+        case SceneMesh::Diamond:
+            return DiamondMesh();
+        case SceneMesh::Spinner:
+            return SpinnerMesh();
+        case SceneMesh::Pinwheel:
+            return PinwheelMesh();
+        case SceneMesh::Arrow:
+            return ArrowMesh();
+        case SceneMesh::TeleporterPad:
+            return TeleporterPadMesh();
+        case SceneMesh::Count:
+            break;
     }
     return BoxMesh();
 }

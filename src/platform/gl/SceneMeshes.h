@@ -15,10 +15,10 @@ enum class SceneMesh : std::uint8_t {
     Hole,      // a disc on y = 0 out to radius 0.8: the hole (0.5), its rim and surround
     StartRing,
     Key,
-    Diamond,   // flat-shaded facets
+    Diamond,  // flat-shaded facets
     Spinner,
     Pinwheel,
-    Arrow,     // chevrons on y = 0 pointing +z
+    Arrow,  // chevrons on y = 0 pointing +z
     TeleporterPad,
     Count
 };

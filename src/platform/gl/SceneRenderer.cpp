@@ -23,6 +23,7 @@
 #include "platform/gl/GlShader.h"
 #include "platform/gl/SceneLooks.h"
 #include "platform/gl/SceneMeshes.h"
+#include "platform/gl/SceneParticles.h"
 #include "platform/gl/SceneShaders.h"
 
 namespace engine {
@@ -117,17 +118,6 @@ Matrix4x4 Scale(Vector3 s) { return Matrix4x4::TRS(Vector3::Zero(), Quaternion::
 Matrix4x4 Translate(Vector3 t) { return Matrix4x4::TRS(t, Quaternion::Identity(), Vector3::One()); }
 Vector3 Origin(const Matrix4x4& m) { return {m.At(0, 3), m.At(1, 3), m.At(2, 3)}; }
 
-// Deterministic scatter for particles: the same burst always looks the same.
-float Random01(std::uint32_t i, std::uint32_t salt) {
-    std::uint32_t x = i * 0x9E3779B1u ^ (salt * 0x85EBCA77u + 0x165667B1u);
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
-}
-
 float Smoothstep(float a, float b, float x) {
     float t = Mathf::Clamp01((x - a) / (b - a));
     return t * t * (3 - 2 * t);
@@ -159,6 +149,7 @@ struct SceneRenderer::Impl {
     // Per-frame lists; they keep their capacity, so a warm renderer allocates nothing.
     std::vector<MeshRenderer*> renderers;
     std::vector<ParticleBurst*> bursts;
+    std::vector<BurstSprite> sprites;
     std::vector<Item> items;
     std::vector<std::uint32_t> opaque, casters, blended;
     std::vector<Instance> instances;
@@ -179,6 +170,8 @@ struct SceneRenderer::Impl {
         if (initialised) return !broken;
         initialised = true;
         gles = !epoxy_is_desktop_gl();
+        while (glGetError() != GL_NO_ERROR) {
+        }  // errors of earlier passes are theirs
         std::vector<MeshVertex> vertices;
         std::vector<std::uint32_t> indices;
         for (int i = 0; i < kMeshCount; ++i) {
@@ -203,13 +196,15 @@ struct SceneRenderer::Impl {
                      indices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         instanceCapacity = 256 * sizeof(Instance);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
@@ -236,6 +231,7 @@ struct SceneRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, 0);
         renderers.reserve(512);
         items.reserve(512);
+        sprites.reserve(128);
         instances.reserve(1024);
         if (glGetError() != GL_NO_ERROR) {
             Debug::Warning("the scene renderer could not set up its GL buffers");
@@ -264,7 +260,8 @@ struct SceneRenderer::Impl {
         std::string error, defines;
         bool ok;
         if (index == kBackgroundProgram) {
-            ok = programs[i].Build(scene_shaders::BackgroundVertex(), scene_shaders::BackgroundFragment(), "", gles, error);
+            ok = programs[i].Build(scene_shaders::BackgroundVertex(), scene_shaders::BackgroundFragment(), "", gles,
+                                   error);
         } else if (index == kBakeProgram) {
             ok = programs[i].Build(scene_shaders::BackgroundVertex(), scene_shaders::Fragment(),
                                    scene_shaders::Defines(scene_shaders::Extra::BakeWood), gles, error);
@@ -284,7 +281,8 @@ struct SceneRenderer::Impl {
                                : index == kShadowProgram   ? "shadow"
                                : index == kBakeProgram     ? "wood"
                                                            : scene_shaders::Name(static_cast<Surface>(index));
-            Debug::Warning(fmt::format("scene shader {} does not build: {}", what, error.empty() ? "no Frame block" : error));
+            Debug::Warning(
+                fmt::format("scene shader {} does not build: {}", what, error.empty() ? "no Frame block" : error));
             programState[i] = 2;
             healthy = false;
             return false;
@@ -313,8 +311,9 @@ struct SceneRenderer::Impl {
                 Matrix4x4 parent = t.Parent() ? t.Parent()->LocalToWorldMatrix() : Matrix4x4::Identity();
                 Vector3 p = t.LocalPosition(), s = t.LocalScale();
                 Vector3 size{s.x, 1, s.z};
-                if (const auto* box = r.GetComponent<BoxCollider>()) size = {box->Size().x * s.x, 1, box->Size().z * s.z};
-                float y = look.surface == Surface::Arrow ? kArrowHeight
+                if (const auto* box = r.GetComponent<BoxCollider>())
+                    size = {box->Size().x * s.x, 1, box->Size().z * s.z};
+                float y = look.surface == Surface::Arrow  ? kArrowHeight
                           : look.surface == Surface::Glow ? kGlowHeight
                                                           : kDecalHeight;
                 return parent * Matrix4x4::TRS({p.x, y, p.z}, t.LocalRotation(),
@@ -367,96 +366,22 @@ struct SceneRenderer::Impl {
         item.blend = blend;
         item.order = static_cast<std::uint32_t>(items.size() - 1);
         item.depth = Vector3::Dot(Origin(m) - eye, camForward);
-        item.layer = surface == Surface::Ice || surface == Surface::Area || surface == Surface::Arrow ||
-                             surface == Surface::Glow
-                         ? 0
-                     : surface == Surface::BlobShadow ? 1
-                                                      : 2;
+        item.layer =
+            surface == Surface::Ice || surface == Surface::Area || surface == Surface::Arrow || surface == Surface::Glow
+                ? 0
+            : surface == Surface::BlobShadow ? 1
+                                             : 2;
         return item;
     }
 
-    void Particle(Vector3 at, float sizeX, float sizeY, float angle, float shape, Color color, bool flat = false) {
-        if (color.a <= 0.004f || sizeX <= 0 || sizeY <= 0) return;
-        Matrix4x4 m = Matrix4x4::TRS(at, Quaternion::Identity(), {sizeX, 1, sizeY});
-        Item& item = NewItem(m, color, SceneMesh::Plane, Surface::Particle, Blend::Additive);
-        item.instance.params[0] = shape;
-        item.instance.params[1] = angle;
-        item.instance.params[3] = flat ? 1.0f : 0.0f;
+    void Particle(const BurstSprite& s) {
+        if (s.color.a <= 0.004f || s.width <= 0 || s.height <= 0) return;
+        Matrix4x4 m = Matrix4x4::TRS(s.at, Quaternion::Identity(), {s.width, 1, s.height});
+        Item& item = NewItem(m, s.color, SceneMesh::Plane, Surface::Particle, Blend::Additive);
+        item.instance.params[0] = static_cast<float>(s.shape);
+        item.instance.params[1] = s.angle;
+        item.instance.params[3] = s.flat ? 1.0f : 0.0f;
         ++stats.particles;
-    }
-
-    // The screen angle of a world direction, for streaks that fly along it.
-    float ScreenAngle(Vector3 d) const { return std::atan2(Vector3::Dot(d, camUp), Vector3::Dot(d, camRight)); }
-
-    void Burst(const ParticleBurst& burst) {
-        const float p = burst.Progress();
-        if (p >= 1) return;
-        const float age = std::max(burst.Age(), 0.0f);
-        const Vector3 o = burst.transform().Position();
-        const Color c = burst.color;
-        auto faded = [&](float a) { return Color{c.r, c.g, c.b, Mathf::Clamp01(a)}; };
-        constexpr float kTau = 2 * Mathf::Pi;
-        switch (burst.style) {
-            case ParticleBurst::Style::Sparks: {
-                float flashSize = 0.5f + 0.9f * std::sqrt(p);
-                Particle(o, flashSize, flashSize, 0, 0, faded((1 - p) * (1 - p) * 1.2f));
-                Particle(o, 0.35f, 0.35f, age * 7, 1, Color{1, 1, 1, (1 - p) * 0.9f});
-                for (std::uint32_t i = 0; i < 18; ++i) {
-                    float a = Random01(i, 1) * kTau, up = 0.2f + 0.8f * Random01(i, 2);
-                    Vector3 dir = Vector3{std::cos(a) * (1 - up * 0.5f), up, std::sin(a) * (1 - up * 0.5f)}.Normalized();
-                    float speed = 2.2f + 2.0f * Random01(i, 3);
-                    float travel = speed * (1 - std::exp(-age * 5)) / 5;
-                    Vector3 at = o + dir * travel + Vector3{0, -1.5f * age * age, 0};
-                    Vector3 moving = (dir * (speed * std::exp(-age * 5)) + Vector3{0, -3 * age, 0}).Normalized();
-                    Particle(at, 0.2f * (1 - p * 0.6f), 0.045f, ScreenAngle(moving), 3, faded(std::pow(1 - p, 1.5f)));
-                }
-                break;
-            }
-            case ParticleBurst::Style::Aura: {
-                for (int k = 0; k < 2; ++k) {
-                    float q = Mathf::Clamp01((age - 0.25f * static_cast<float>(k)) / (burst.duration * 0.7f));
-                    if (q <= 0) continue;
-                    float radius = 0.3f + 1.5f * q;
-                    Particle(o + Vector3{0, 0.03f, 0}, radius * 2, radius * 2, 0, 2, faded(std::pow(1 - q, 1.5f)), true);
-                }
-                for (std::uint32_t i = 0; i < 16; ++i) {
-                    float a = Random01(i, 11) * kTau, r = 0.25f + 0.25f * Random01(i, 12);
-                    float rise = (0.5f + 0.8f * Random01(i, 13)) * age;
-                    Vector3 at = o + Vector3{std::cos(a + age) * r, 0.08f + rise, std::sin(a + age) * r};
-                    Particle(at, 0.09f, 0.09f, 0, 0, faded(std::sin(Mathf::Pi * p) * 0.9f));
-                }
-                break;
-            }
-            case ParticleBurst::Style::Poof: {
-                for (std::uint32_t i = 0; i < 14; ++i) {
-                    float a = Random01(i, 21) * kTau, up = Random01(i, 22) * 0.6f;
-                    Vector3 dir = Vector3{std::cos(a), up, std::sin(a)}.Normalized();
-                    float reach = (0.5f + 0.5f * Random01(i, 23)) * (1 - std::exp(-age * 4));
-                    float size = 0.3f + 0.55f * p;
-                    Color tone = Color::Lerp(c, Color::White(), Random01(i, 24) * 0.6f);
-                    tone.a = 0.55f * (1 - p) * (1 - p);
-                    Particle(o + Vector3{0, 0.25f, 0} + dir * reach, size, size, 0, 0, tone);
-                }
-                for (std::uint32_t i = 0; i < 6; ++i) {
-                    float a = Random01(i, 25) * kTau;
-                    Vector3 at = o + Vector3{std::cos(a) * 0.7f * p, 0.3f + 0.6f * p, std::sin(a) * 0.7f * p};
-                    Particle(at, 0.16f, 0.16f, age * 3, 1, Color{1, 1, 1, std::sin(Mathf::Pi * p)});
-                }
-                break;
-            }
-            case ParticleBurst::Style::Stars: {
-                for (std::uint32_t i = 0; i < 9; ++i) {
-                    float a = static_cast<float>(i) / 9 * kTau + age * 3;
-                    float r = 0.15f + 0.45f * p;
-                    float delay = Random01(i, 31) * 0.2f;
-                    float q = Mathf::Clamp01((p - delay) / (1 - delay));
-                    Vector3 at = o + Vector3{std::cos(a) * r, 0.2f + 1.1f * q, std::sin(a) * r};
-                    float size = 0.2f * (1 - 0.5f * q);
-                    Particle(at, size, size, age * 2 + static_cast<float>(i), 1, faded(std::sin(Mathf::Pi * q) * 1.1f));
-                }
-                break;
-            }
-        }
     }
 
     void Gather(const Camera& camera, const Viewport& viewport) {
@@ -506,19 +431,29 @@ struct SceneRenderer::Impl {
             switch (look.surface) {
                 case Surface::Hole:
                 case Surface::Lacquer:
-                case Surface::Area: params[0] = look.variant; break;
-                case Surface::BlobShadow: params[0] = extra; break;
-                case Surface::Glint: params[2] = 0.2f; break;
-                default: break;
+                case Surface::Area:
+                    params[0] = look.variant;
+                    break;
+                case Surface::BlobShadow:
+                    params[0] = extra;
+                    break;
+                case Surface::Glint:
+                    params[2] = 0.2f;
+                    break;
+                default:
+                    break;
             }
             ++stats.objects;
         }
+        sprites.clear();
         for (ParticleBurst* b : bursts)
-            if (b->IsActiveAndEnabled()) Burst(*b);
+            if (b->IsActiveAndEnabled()) AddBurstSprites(*b, camRight, camUp, sprites);
+        for (const BurstSprite& sprite : sprites) Particle(sprite);
 
         // The per-frame block.
         Matrix4x4 view = camera.ViewMatrix();
-        Matrix4x4 proj = camera.ProjectionMatrix(static_cast<float>(viewport.width) / static_cast<float>(viewport.height));
+        Matrix4x4 proj =
+            camera.ProjectionMatrix(static_cast<float>(viewport.width) / static_cast<float>(viewport.height));
         Store(frame.viewProj, proj * view);
         Store(frame.groundToWorld, groundToWorld);
         Store(frame.worldToGround, worldToGround);
@@ -665,7 +600,8 @@ struct SceneRenderer::Impl {
             }
             const std::size_t base = run.first * sizeof(Instance);
             for (GLuint a = 0; a < 5; ++a)
-                glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + a * 16));
+                glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<void*>(base + a * 16));
             const MeshRange& mesh = meshes[static_cast<std::size_t>(run.mesh)];
             glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(mesh.firstIndex * sizeof(std::uint32_t)),
@@ -677,7 +613,8 @@ struct SceneRenderer::Impl {
     // Renders the board's grain into its texture, once per board.
     void BakeWood(const Viewport& viewport, int& currentProgram) {
         if (!haveGround) return;
-        bool same = woodColor == woodBoardColor && std::equal(std::begin(woodArea), std::end(woodArea), std::begin(wantedArea));
+        bool same =
+            woodColor == woodBoardColor && std::equal(std::begin(woodArea), std::end(woodArea), std::begin(wantedArea));
         if (same || !Program(kBakeProgram)) return;
         std::copy(std::begin(wantedArea), std::end(wantedArea), std::begin(woodArea));
         woodColor = woodBoardColor;
@@ -700,7 +637,8 @@ struct SceneRenderer::Impl {
             GlProgram& bake = programs[kBakeProgram];
             bake.Use();
             currentProgram = kBakeProgram;
-            glUniform4f(glGetUniformLocation(bake.Id(), "uBakeArea"), woodArea[0], woodArea[1], woodArea[2], woodArea[3]);
+            glUniform4f(glGetUniformLocation(bake.Id(), "uBakeArea"), woodArea[0], woodArea[1], woodArea[2],
+                        woodArea[3]);
             glUniform4f(glGetUniformLocation(bake.Id(), "uBakeColor"), woodColor.r, woodColor.g, woodColor.b, 1);
             glBindVertexArray(emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -836,7 +774,8 @@ void SceneRenderer::Draw(const Viewport& viewport) {
 std::optional<Vector2> SceneRenderer::WorldToScreen(Vector3 world, const Viewport& viewport) {
     const Camera* camera = Camera::Main();
     if (!camera) return std::nullopt;
-    Vector3 p = camera->WorldToScreenPoint(world, static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+    Vector3 p =
+        camera->WorldToScreenPoint(world, static_cast<float>(viewport.width), static_cast<float>(viewport.height));
     if (p.z <= 0) return std::nullopt;
     return Vector2{p.x, p.y};
 }

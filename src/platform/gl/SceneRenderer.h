@@ -27,7 +27,7 @@ public:
     static std::optional<Vector2> WorldToScreen(Vector3 world, const Viewport& viewport);
 
     struct FrameStats {
-        int objects = 0;      // renderers drawn
+        int objects = 0;  // renderers drawn
         int particles = 0;
         int drawCalls = 0;
         double cpuMilliseconds = 0;  // gathering, sorting and issuing, not the GPU's work

@@ -164,8 +164,8 @@ float fresnel(vec3 n, vec3 v, float f0) { return f0 + (1.0 - f0) * pow(1.0 - max
 vec3 lit(vec3 albedo, vec3 n, vec3 v, float specular, float shininess) {
     float ndl = max(dot(n, uSun.xyz), 0.0);
     vec3 h = normalize(uSun.xyz + v);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * specular * (shininess + 8.0) / 25.0;
-    return albedo * (ambient(n) + sunColor() * ndl) + sunColor() * spec * ndl;
+    float shine = pow(max(dot(n, h), 0.0), shininess) * specular * (shininess + 8.0) / 25.0;
+    return albedo * (ambient(n) + sunColor() * ndl) + sunColor() * shine * ndl;
 }
 #ifndef BAKE_WOOD
 // The dark of a flash-light level, with its pool of light.
@@ -529,15 +529,17 @@ void main() {
     float fill = 1.0 - smoothstep(-aa, aa, sd);
     float time = uEye.w;
     float alpha;
+    vec3 c = tint * (ambient(vec3(0.0, 1.0, 0.0)) + sunColor() * 0.8) + tint * 0.2;
     if (vParams.x < 0.5) {
+        // A goal: a glowing rim and rings that run inwards.
         float wave = 0.5 + 0.5 * sin(-sd * 14.0 + time * 2.0);
-        alpha = fill * (0.26 + 0.14 * wave) + border * 0.9;
+        alpha = fill * (0.3 + 0.2 * wave) + border;
+        c += tint * border * 0.6;
     } else {
         float dash = step(0.5, fract((q.x + q.y) * 3.0));
         alpha = border * 0.5 * dash + fill * 0.05;
     }
-    vec3 c = tint * (ambient(vec3(0.0, 1.0, 0.0)) + sunColor() * 0.8) + tint * 0.2;
-    oColor = finish(c * flash(vWorld), alpha * vTint.a);
+    oColor = finish(c * flash(vWorld), clamp(alpha * mix(0.6, 1.0, vTint.a), 0.0, 1.0));
 }
 #endif
 
@@ -631,7 +633,8 @@ void main() {
     } else {
         k = exp(-abs(q.x) * 1.6) * exp(-abs(q.y) * 12.0) * (1.0 - smoothstep(0.85, 1.0, abs(q.x)));
     }
-    oColor = vec4(toLinear(vTint.rgb) * k * 1.5, vTint.a);
+    // Strength rides in alpha, which may go past 1 for a flash.
+    oColor = vec4(toLinear(vTint.rgb) * k * 1.5 * vTint.a, 1.0);
 }
 #endif
 
