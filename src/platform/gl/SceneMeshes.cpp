@@ -185,7 +185,7 @@ MeshGeometry BoxMesh() {
 
 MeshGeometry SphereMesh() {
     Builder b;
-    b.Lathe({Arc(0, 0, 0.5f, -90, 90, 14)}, 26);
+    b.Lathe({Arc(0, 0, 0.5f, -90, 90, 10)}, 20);
     return b.Take();
 }
 
@@ -217,7 +217,7 @@ MeshGeometry StartRingMesh() {
     const float inner = 0.27f, outer = 0.40f, height = 0.12f, round = 0.035f;
     ProfileRun run;
     auto arc = [&](float cr, float cy, float from, float to) {
-        ProfileRun a = Arc(cr, cy, round, from, to, 3);
+        ProfileRun a = Arc(cr, cy, round, from, to, 2);
         run.points.insert(run.points.end(), a.points.begin(), a.points.end());
     };
     arc(outer - round, round, -90, 0);
@@ -226,7 +226,7 @@ MeshGeometry StartRingMesh() {
     arc(inner + round, round, 180, 270);
     run.points.push_back(run.points.front());
     Builder b;
-    b.Lathe({run}, 32);
+    b.Lathe({run}, 24);
     return b.Take();
 }
 
@@ -234,14 +234,14 @@ MeshGeometry KeyMesh() {
     // Lying flat: the bow at -x, the shaft along +x, the bit towards -z.
     Builder b;
     const Vector3 alongX[3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};  // y axis onto x
-    b.Lathe({Arc(0.085f, 0, 0.028f, -180, 180, 8)}, 20, {-0.15f, 0, 0});
+    b.Lathe({Arc(0.085f, 0, 0.028f, -180, 180, 6)}, 14, {-0.15f, 0, 0});
     std::size_t shaft = b.Mark();
     b.Lathe({Line({{0, -0.15f}, {0.024f, -0.15f}}), Line({{0.024f, -0.15f}, {0.024f, 0.15f}}),
              Line({{0.024f, 0.15f}, {0, 0.15f}})},
-            10);
+            8);
     b.Transform(shaft, alongX, {0.08f, 0, 0});
     std::size_t collar = b.Mark();
-    b.Lathe({Arc(0.034f, 0, 0.014f, -180, 180, 6)}, 12);
+    b.Lathe({Arc(0.034f, 0, 0.014f, -180, 180, 4)}, 10);
     b.Transform(collar, alongX, {-0.055f, 0, 0});
     b.Box({0.135f, 0, -0.055f}, {0.035f, 0.03f, 0.07f});
     b.Box({0.2f, 0, -0.045f}, {0.04f, 0.03f, 0.05f});
@@ -292,7 +292,7 @@ MeshGeometry SpinnerMesh() {
          Line({{0.235f, -0.085f}, {0.25f, -0.05f}, {0.238f, -0.015f}}, kWhite),
          ProfileRun{{{0.238f, -0.015f}, {0.2f, 0.02f}, {0.11f, 0.05f}, {0.04f, 0.06f}}, kTinted, 4},
          Line({{0.04f, 0.06f}, {0.028f, 0.065f}, {0.028f, 0.15f}, {0.04f, 0.17f}, {0.03f, 0.195f}, {0, 0.2f}}, kWhite)},
-        32);
+        24);
     return b.Take();
 }
 
@@ -301,8 +301,8 @@ MeshGeometry PinwheelMesh() {
     Builder b;
     b.Lathe({Line({{0, -0.3f}, {0.07f, -0.3f}}, kWhite), Line({{0.07f, -0.3f}, {0.07f, -0.285f}}, kWhite),
              Line({{0.07f, -0.285f}, {0.02f, -0.275f}}, kWhite), Line({{0.018f, -0.28f}, {0.018f, 0.02f}}, kWhite)},
-            16);
-    b.Lathe({Arc(0, 0, 0.045f, -90, 90, 8)}, 16, {0, 0.04f, 0});
+            12);
+    b.Lathe({Arc(0, 0, 0.045f, -90, 90, 5)}, 12, {0, 0.04f, 0});
     const Vector3 hub{0, 0.045f, 0};
     for (int k = 0; k < 4; ++k) {
         float a = static_cast<float>(k) * 0.5f * Mathf::Pi;
@@ -351,7 +351,7 @@ MeshGeometry TeleporterPadMesh() {
                            {0.288f, 0}});
     ProfileRun disc;
     for (float r : {0.3f, 0.0f}) disc.points.push_back({r, 0.006f});
-    b.Lathe({rim, disc}, 28);
+    b.Lathe({rim, disc}, 24);
     return b.Take();
 }
 

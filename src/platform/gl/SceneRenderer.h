@@ -15,6 +15,7 @@ namespace engine {
 class SceneRenderer final : public RenderPass {
 public:
     SceneRenderer();
+    // Frees its GL objects: the context must be current (the window sees to that).
     ~SceneRenderer() override;
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
