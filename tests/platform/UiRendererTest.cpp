@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+
 // A game area of the given size with the renderer as its only pass, under a running engine.
 class UiWindow {
 public:
@@ -310,7 +311,9 @@ protected:
             ui.engine->RunFrames(3);
             Image shot = ui.window->Capture();
             std::string error;
-            fs::path file = fs::temp_directory_path() / ("ui-" + name + ".png");
+            // TILTMAZE_UI_SHOTS names another folder, to keep apart runs of several builds.
+            const char* folder = std::getenv("TILTMAZE_UI_SHOTS");
+            fs::path file = (folder && *folder ? fs::path(folder) : fs::temp_directory_path()) / ("ui-" + name + ".png");
             EXPECT_TRUE(shot.SavePng(file, error)) << error;
             EXPECT_TRUE(shot.rgba != last) << name << " looks like the screen before it";
             last = std::move(shot.rgba);
