@@ -32,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // A game area of the given size with the renderer as its only pass, under a running engine.
 class UiWindow {
 public:
