@@ -138,6 +138,14 @@ TEST_F(ScreensTest, TheWinScreenLightsTheStarsEarnedAndGoldsOnlyTheFirstTime) {
     }
     auto* time = GameObject::Find("Txt_Time")->GetComponent<UILabel>();
     EXPECT_NE(time->Text().find(":"), std::string::npos);
+    // A real pointer reaches the screen's buttons, over the blocker that keeps the level out.
+    UISystem* ui = GameObject::Find("UIRoot")->GetComponent<UISystem>();
+    for (const char* name : {"Btn_Continue", "Btn_Select"}) {
+        GameObject* button = Child("Level_Win", name);
+        ASSERT_NE(button, nullptr) << name;
+        GameObject* hit = ui->HitTest(UISystem::ScreenPosition(*button));
+        EXPECT_EQ(hit, button) << name << " is covered by " << (hit ? hit->Name() : "nothing");
+    }
 }
 
 TEST_F(ScreensTest, TheSelectionOpensOnTheCurrentLevelsPageAndWrapsAround) {
