@@ -20,6 +20,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Tweens.h"
 #include "platform/ui/UILayout.h"
+#include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
 #include "progress/GameData.h"
 #include "progress/ScoreManager.h"
@@ -156,8 +157,14 @@ void WireScreens(GUIRoot& gui, GameObject& ui) {
     if (GameObject* invisible = gui.invisibleButton.Get())
         if (auto* b = invisible->GetComponent<UIButton>()) b->onClick.Add([g] { g->OnInvisibleButton(); });
     if (GameObject* age = find("Age_Check"))
-        if (auto* input = age->GetComponentInChildren<UIInput>(true))
+        if (auto* input = age->GetComponentInChildren<UIInput>(true)) {
             input->onChange.Add([] { GameManager::Instance()->AgeCheckChanged(); });
+            // Return in the field confirms, as the OK button does once it shows.
+            Ref<GameObject> ok = find("Age_Check/Btn_Age_Check_Ok");
+            input->onSubmit.Add([ok] {
+                if (GameObject* button = ok.Get(); button && button->ActiveInHierarchy()) UISystem::Click(*button);
+            });
+        }
 }
 
 bool BuildMain(std::string& error) {

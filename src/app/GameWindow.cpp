@@ -5,11 +5,13 @@
 
 namespace app {
 
-std::unique_ptr<engine::SdlWindow> OpenGameWindow(const engine::SdlWindow::Options& options, std::string& error) {
+std::unique_ptr<engine::SdlWindow> OpenGameWindow(const engine::SdlWindow::Options& options, std::string& error,
+                                                  engine::UiRenderer** widgets) {
     auto window = engine::SdlWindow::Create(options, error);
     if (!window) return nullptr;
     window->AddPass(std::make_unique<engine::SceneRenderer>());
-    window->AddPass(std::make_unique<engine::UiRenderer>(*window));
+    auto& ui = static_cast<engine::UiRenderer&>(window->AddPass(std::make_unique<engine::UiRenderer>(*window)));
+    if (widgets) *widgets = &ui;
     return window;
 }
 

@@ -7,9 +7,15 @@
 
 #include "platform/sdl/SdlWindow.h"
 
+namespace engine {
+class UiRenderer;
+}
+
 namespace app {
 
-// Null, with the reason, when no window can be opened (no display, no GL).
-std::unique_ptr<engine::SdlWindow> OpenGameWindow(const engine::SdlWindow::Options& options, std::string& error);
+// Null, with the reason, when no window can be opened (no display, no GL). `widgets`, when
+// given, learns the widget drawer (the window keeps it).
+std::unique_ptr<engine::SdlWindow> OpenGameWindow(const engine::SdlWindow::Options& options, std::string& error,
+                                                  engine::UiRenderer** widgets = nullptr);
 
 }  // namespace app

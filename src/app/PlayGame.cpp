@@ -12,6 +12,7 @@
 #include "platform/Time.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/openal/OpenAlAudio.h"
+#include "platform/imgui/UiRenderer.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace app {
@@ -29,7 +30,8 @@ int RunGame(const PlayOptions& options) {
         return 1;
     }
     std::string error;
-    auto window = OpenGameWindow({.width = options.width, .height = options.height}, error);
+    UiRenderer* widgets = nullptr;
+    auto window = OpenGameWindow({.width = options.width, .height = options.height}, error, &widgets);
     if (!window) {
         std::fprintf(stderr, "tiltmaze: %s\n", error.c_str());
         return 1;
@@ -40,7 +42,9 @@ int RunGame(const PlayOptions& options) {
     backends.clock = std::make_unique<SteadyClock>();
     backends.services = std::make_unique<DesktopServices>();
     backends.audio = OpenAudioOutput();
-    backends.input = std::make_unique<SdlInput>(*screen);
+    auto input = std::make_unique<SdlInput>(*screen);
+    input->SetKeysTaken([widgets] { return widgets && widgets->Typing(); });
+    backends.input = std::move(input);
     std::filesystem::path dir = options.dataDir.empty() ? KeyValueStore::DefaultDirectory() : options.dataDir;
     if (!dir.empty()) backends.store = KeyValueStore::Open(dir / KeyValueStore::kFileName);
     backends.window = std::move(window);

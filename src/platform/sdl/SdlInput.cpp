@@ -76,6 +76,7 @@ struct SdlInput::Impl {
 
     SdlWindow& window;
     std::function<double()> clock;
+    std::function<bool()> keysTaken;
     Uint32 subsystems = 0;
     double now = 0;
     double lastPoll = kNever;
@@ -141,7 +142,7 @@ void SdlInput::Impl::Handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT: HandleWindow(e.window); break;
         case SDL_KEYDOWN: {
-            if (e.key.repeat) break;
+            if (e.key.repeat || (keysTaken && keysTaken())) break;
             SDL_Keycode key = e.key.keysym.sym;
             if (std::find(heldKeys.begin(), heldKeys.end(), key) == heldKeys.end()) heldKeys.push_back(key);
             if (key == SDLK_AC_BACK || Bound(InputSettings::Action::Back, key)) back = true;
@@ -356,6 +357,8 @@ SdlInput::~SdlInput() {
     _impl->sensor = nullptr;
     if (_impl->subsystems) SDL_QuitSubSystem(_impl->subsystems);
 }
+
+void SdlInput::SetKeysTaken(std::function<bool()> taken) { _impl->keysTaken = std::move(taken); }
 
 void SdlInput::ApplySettings(const InputSettings& settings) {
     for (InputSettings::Action action : InputSettings::kActions) {

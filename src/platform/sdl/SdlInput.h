@@ -61,6 +61,9 @@ public:
     // Drains the window's events (SdlWindow::PollEvents) and reads the sensors.
     void Poll(InputState& state, std::vector<AppEvent>& events) override;
     void ApplySettings(const InputSettings& settings) override;
+    // While this says so (the player types into a text field), keys are the field's: they
+    // neither tilt nor go back nor count as the key just pressed.
+    void SetKeysTaken(std::function<bool()> taken);
 
     // What the last Poll took the tilt from.
     TiltSource ActiveTiltSource() const;
