@@ -31,17 +31,9 @@ struct Game {
         b.clock.reset(clock);
         b.input.reset(input);
         engine.emplace(std::move(b));
-        engine->Store().SetInt("Age", 30);
-        tiltmaze::SetUpGame();
-        tiltmaze::LaunchGame();
-        engine->RunFrames(100);
+        tiltmaze::LaunchToTitle(*engine);
     }
-    int IndexOf(const std::string& name) {
-        const auto& levels = tiltmaze::SettingsManager::Instance()->LevelData;
-        for (std::size_t i = 0; i < levels.size(); ++i)
-            if (levels[i].levelName == name) return static_cast<int>(i);
-        return -1;
-    }
+    int IndexOf(const std::string& name) { return tiltmaze::LevelIndex(name); }
     void Open(int index) {
         tiltmaze::GUIRoot::Instance()->TriggerEvent("openLevel", index);
         engine->RunFrame();

@@ -40,14 +40,9 @@ void BM_SceneFrame(benchmark::State& state) {
     backends.window = std::move(made);
     std::optional<Engine> engine;
     engine.emplace(std::move(backends));
-    engine->Store().SetInt("Age", 30);
-    tiltmaze::SetUpGame();
-    tiltmaze::LaunchGame();
-    engine->RunFrames(100);
-    const auto& levels = tiltmaze::SettingsManager::Instance()->LevelData;
+    tiltmaze::LaunchToTitle(*engine);
     const char* busy = "level125";  // ice, bolts, a gate, a lock, teleporters and nine holes
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        if (levels[i].levelName == busy) tiltmaze::GUIRoot::Instance()->TriggerEvent("openLevel", static_cast<int>(i));
+    tiltmaze::GUIRoot::Instance()->TriggerEvent("openLevel", tiltmaze::LevelIndex(busy));
     engine->RunFrames(3);
     tiltmaze::GameManager::Instance()->OnEvent(tiltmaze::GameManager::Events::LevelRun);
     engine->RunFrames(60);

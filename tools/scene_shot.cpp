@@ -78,15 +78,10 @@ int Shoot(const std::string& name, const Options& o) {
     backends.input.reset(input);
     backends.window = std::move(window);
     Engine engine(std::move(backends));
-    engine.Store().SetInt("Age", 30);
-    tiltmaze::SetUpGame();
-    tiltmaze::LaunchGame();
-    engine.RunFrames(120);
+    tiltmaze::LaunchToTitle(engine);
 
     tiltmaze::SettingsManager* settings = tiltmaze::SettingsManager::Instance();
-    int index = -1;
-    for (std::size_t i = 0; i < settings->LevelData.size(); ++i)
-        if (settings->LevelData[i].levelName == name) index = static_cast<int>(i);
+    int index = tiltmaze::LevelIndex(name);
     auto text = Content::ReadText("levels/" + name + ".toml", error);
     std::optional<tiltmaze::LevelDefinition> level;
     if (text) level = tiltmaze::LevelFile::Parse(*text, name, static_cast<int>(settings->colors.size()), error);

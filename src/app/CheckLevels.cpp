@@ -53,15 +53,10 @@ LevelCheck CheckOne(const std::string& name) {
     EngineBackends backends;
     backends.input.reset(input);
     Engine engine(std::move(backends));
-    engine.Store().SetInt("Age", 30);
-    tiltmaze::SetUpGame();
-    tiltmaze::LaunchGame();
-    engine.RunFrames(120);
+    tiltmaze::LaunchToTitle(engine);
 
     tiltmaze::SettingsManager* settings = tiltmaze::SettingsManager::Instance();
-    int index = -1;
-    for (std::size_t i = 0; i < settings->LevelData.size(); ++i)
-        if (settings->LevelData[i].levelName == name) index = static_cast<int>(i);
+    int index = tiltmaze::LevelIndex(name);
     if (auto border = settings->FindStarBorder(name)) {
         check.twoStars = (*border)[0];
         check.threeStars = (*border)[1];

@@ -13,7 +13,9 @@
 #include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Debug.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
 #include "platform/WavFile.h"
@@ -243,5 +245,20 @@ void SetUpGame() {
 }
 
 void LaunchGame() { Scenes::Load("Loader", LoadMode::Single); }
+
+void LaunchToTitle(engine::Engine& engine) {
+    engine.Store().SetInt("Age", 30);
+    SetUpGame();
+    LaunchGame();
+    engine.RunFrames(120);
+}
+
+int LevelIndex(std::string_view name) {
+    SettingsManager* settings = SettingsManager::Instance();
+    if (!settings) return -1;
+    for (std::size_t i = 0; i < settings->LevelData.size(); ++i)
+        if (settings->LevelData[i].levelName == name) return static_cast<int>(i);
+    return -1;
+}
 
 }  // namespace tiltmaze

@@ -2,11 +2,23 @@
 // and launches it the way a player's start does: the loader scene first.
 #pragma once
 
+#include <string_view>
+
+namespace engine {
+class Engine;
+}
+
 namespace tiltmaze {
 
 // A process may play several games (tests do): each starts from fresh static state.
 void ResetGameStatics();
 void SetUpGame();
 void LaunchGame();
+
+// The game as tools, checks and benchmarks want it: set up with an adult's age already
+// saved, launched, and run until the title shows.
+void LaunchToTitle(engine::Engine& engine);
+// The catalogue index of the level of that name, or -1.
+int LevelIndex(std::string_view name);
 
 }  // namespace tiltmaze

@@ -29,9 +29,7 @@ int RunRenderPreviews(const std::vector<std::string>& names, const std::filesyst
     Engine engine(std::move(backends));
     // The game starts as usual, so a level finds the settings (its diamonds' colours) that
     // it would find in play; nothing it writes is kept.
-    tiltmaze::SetUpGame();
-    tiltmaze::LaunchGame();
-    engine.RunFrames(120);
+    tiltmaze::LaunchToTitle(engine);
 
     int status = 0;
     for (const std::string& name : names.empty() ? LevelFileNames() : names) {

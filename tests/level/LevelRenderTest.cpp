@@ -29,6 +29,7 @@
 #include "platform/gl/SceneRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "progress/SettingsManager.h"
+#include "support/Pictures.h"
 #include "ui/GUIRoot.h"
 
 namespace {
@@ -51,18 +52,14 @@ protected:
         EngineBackends backends;
         backends.window = std::move(made);
         engine = std::make_unique<Engine>(std::move(backends));
-        engine->Store().SetInt("Age", 30);
-        tiltmaze::SetUpGame();
-        tiltmaze::LaunchGame();
-        engine->RunFrames(120);
+        tiltmaze::LaunchToTitle(*engine);
     }
 
     // Opens the level and starts its run; the start rings sink for a second.
     void Open(const std::string& name) {
-        auto& levels = tiltmaze::SettingsManager::Instance()->LevelData;
-        auto it = std::find_if(levels.begin(), levels.end(), [&](const auto& l) { return l.levelName == name; });
-        ASSERT_NE(it, levels.end());
-        tiltmaze::GUIRoot::Instance()->TriggerEvent("openLevel", static_cast<int>(it - levels.begin()));
+        int index = tiltmaze::LevelIndex(name);
+        ASSERT_GE(index, 0) << name;
+        tiltmaze::GUIRoot::Instance()->TriggerEvent("openLevel", index);
         engine->RunFrames(3);
         tiltmaze::GameManager::Instance()->OnEvent(tiltmaze::GameManager::Events::LevelRun);
         engine->RunFrames(60);
@@ -109,13 +106,8 @@ protected:
         for (MeshRenderer* r : shown) {
             auto p = SceneRenderer::WorldToScreen(r->transform().Position(), window->GameViewport());
             if (!p) continue;
-            int cx = static_cast<int>(p->x), cy = with.height - 1 - static_cast<int>(p->y), changed = 0;
-            for (int y = std::max(cy - 10, 0); y <= std::min(cy + 10, with.height - 1); ++y)
-                for (int x = std::max(cx - 10, 0); x <= std::min(cx + 10, with.width - 1); ++x) {
-                    const std::uint8_t *a = with.At(x, y), *b = without.At(x, y);
-                    if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++changed;
-                }
-            if (changed >= 10) return true;
+            int x = static_cast<int>(p->x), y = with.height - 1 - static_cast<int>(p->y);
+            if (enginetest::ChangedPixels(with, without, x, y, 10) >= 10) return true;
         }
         return false;
     }

@@ -13,6 +13,7 @@
 
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "support/Pictures.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -331,13 +332,9 @@ protected:
                 Image without = ui.window->Capture();
                 go.SetActive(true);
                 Vector2 at = UISystem::ScreenPosition(go);
-                int cx = static_cast<int>(at.x), cy = with.height - 1 - static_cast<int>(at.y), changed = 0;
-                for (int y = std::max(cy - 8, 0); y <= std::min(cy + 8, with.height - 1); ++y)
-                    for (int x = std::max(cx - 8, 0); x <= std::min(cx + 8, with.width - 1); ++x) {
-                        const std::uint8_t *a = with.At(x, y), *b = without.At(x, y);
-                        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++changed;
-                    }
-                EXPECT_GE(changed, 10) << screen << "/" << name << " is not drawn where it stands";
+                int x = static_cast<int>(at.x), y = with.height - 1 - static_cast<int>(at.y);
+                EXPECT_GE(enginetest::ChangedPixels(with, without, x, y, 8), 10)
+                    << screen << "/" << name << " is not drawn where it stands";
             }
         }
         void Tap(const char* name) {
