@@ -13,7 +13,6 @@
 
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
-#include "support/Pictures.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/Widgets.h"
 #include "progress/ScoreManager.h"
 #include "ui/GUIRoot.h"
+#include "support/Pictures.h"
 
 namespace engine {
 namespace {
