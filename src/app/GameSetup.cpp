@@ -164,6 +164,8 @@ void WireScreens(GUIRoot& gui, GameObject& ui) {
             // Return in the field confirms, as the OK button does once it shows.
             Ref<GameObject> ok = find("Age_Check/Btn_Age_Check_Ok");
             input->onSubmit.Add([ok] {
+                // The text may have changed in this very frame: let the button catch up first.
+                GameManager::Instance()->AgeCheckChanged();
                 if (GameObject* button = ok.Get(); button && button->ActiveInHierarchy()) UISystem::Click(*button);
             });
         }
