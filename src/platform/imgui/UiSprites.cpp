@@ -516,6 +516,10 @@ const std::map<std::string, Vector2, std::less<>>& NaturalSizes() {
 
 bool UiSprites::Has(std::string_view name) { return Painters().contains(name); }
 
+bool UiSprites::Opaque(std::string_view name, const SpriteBox& box) {
+    return (name == "stripes" || name == "blocker") && box.tint.a >= 1;
+}
+
 float UiSprites::FaceOffset(std::string_view name, const SpriteBox& box) {
     if (!name.starts_with("button")) return 0;
     bool round = name == "button_round" || name == "button_pause" || name == "button_prev" || name == "button_next" ||
