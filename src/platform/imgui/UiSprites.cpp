@@ -80,12 +80,54 @@ void RoundedGradient(const Pen& p, ImVec2 a, ImVec2 b, Color top, Color bottom, 
                                                   ImVec2(a.x, b.y), p(top), p(bottom));
 }
 
-// A soft shadow under a rounded shape: a few widening, fading layers.
+// A rounded rectangle as ImGui draws it: its corners' radius after ImGui's own limits.
+struct RoundRect {
+    ImVec2 a, b;
+    float r;
+};
+RoundRect Clamped(ImVec2 a, ImVec2 b, float r) {
+    float w = b.x - a.x, h = b.y - a.y;
+    r = std::min({r, w / 2, h / 2});
+    return {a, b, std::max(std::min({r, w * 0.5f - 1, h * 0.5f - 1}), 0.0f)};
+}
+RoundRect Inset(const RoundRect& q, float d) {
+    return {q.a + ImVec2(d, d), q.b - ImVec2(d, d), std::max(q.r - d, 0.0f)};
+}
+
+// Whether `inner` lies inside `outer`: each corner circle of `inner` fits within `outer`'s.
+bool Inside(const RoundRect& inner, const RoundRect& outer) {
+    if (inner.b.x <= inner.a.x || inner.b.y <= inner.a.y) return true;
+    if (inner.r > outer.r) return false;
+    ImVec2 lo = outer.a + ImVec2(outer.r, outer.r), hi = outer.b - ImVec2(outer.r, outer.r);
+    for (float x : {inner.a.x + inner.r, inner.b.x - inner.r})
+        for (float y : {inner.a.y + inner.r, inner.b.y - inner.r}) {
+            float dx = std::max({lo.x - x, 0.0f, x - hi.x}), dy = std::max({lo.y - y, 0.0f, y - hi.y});
+            if (std::sqrt(dx * dx + dy * dy) + inner.r > outer.r) return false;
+        }
+    return true;
+}
+
+// A soft shadow under a rounded shape: a few widening, fading layers. The caller draws the
+// shape itself (a, b, r) over it; when that hides a layer's middle, only the visible rim of
+// the layer is drawn (a thick outline), as software GL pays for every covered pixel.
 void SoftShadow(const Pen& p, ImVec2 a, ImVec2 b, float r, float drop, float strength) {
+    RoundRect body = Clamped(a, b, r);
     for (int i = 3; i >= 1; --i) {
         float grow = static_cast<float>(i) * 1.6f * p.u;
-        Rounded(p, a + ImVec2(-grow, drop - grow * 0.5f), b + ImVec2(grow, drop + grow), Alpha(kBlack, strength / (static_cast<float>(i) + 0.5f)),
-                r + grow);
+        ImVec2 la = a + ImVec2(-grow, drop - grow * 0.5f), lb = b + ImVec2(grow, drop + grow);
+        Color col = Alpha(kBlack, strength / (static_cast<float>(i) + 0.5f));
+        RoundRect layer = Clamped(la, lb, r + grow);
+        // The outline's inner edge, less its smoothing, must stay under the shape's solid part.
+        float thickness = std::ceil(drop + grow + 2);
+        bool rim = p.box.tint.a >= 1 && layer.r >= thickness + 0.5f &&
+                   Inside(Inset(layer, thickness - 1), Inset(body, 0.5f));
+        if (!rim) {
+            Rounded(p, la, lb, col, r + grow);
+            continue;
+        }
+        RoundRect path = Inset(layer, thickness / 2);
+        p.list.PathRect(path.a, path.b, path.r);
+        p.list.PathStroke(p(col), ImDrawFlags_Closed, thickness);
     }
 }
 
