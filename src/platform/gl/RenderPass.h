@@ -13,6 +13,12 @@ struct Viewport {
 class RenderPass {
 public:
     virtual ~RenderPass() = default;
+    // Every pass of a frame gets this before any of them draws: the place to lay out the
+    // frame, so CoversViewport can answer.
+    virtual void Prepare(const Viewport& viewport) { (void)viewport; }
+    // Whether this frame's drawing hides everything under it (an opaque full-screen layer):
+    // the window then leaves out the passes before it.
+    virtual bool CoversViewport() const { return false; }
     virtual void Draw(const Viewport& viewport) = 0;
 };
 

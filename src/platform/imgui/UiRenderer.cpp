@@ -118,6 +118,8 @@ struct UiRenderer::Impl {
         std::vector<LineStyle> lineStyles;  // text lists: one per line
     };
     std::vector<Item> items;
+    bool prepared = false;  // items are this frame's
+    bool covers = false;    // an opaque item hides the whole game area
 
     // The text lists the wheel and drags scroll, from the last frame, top-most last.
     struct ScrollArea {
@@ -637,19 +639,41 @@ void UiRenderer::Impl::RunField() {
     }
 }
 
+void UiRenderer::Prepare(const Viewport& viewport) {
+    Impl& m = *_impl;
+    m.prepared = false;
+    m.covers = false;
+    if (!m.backends || !m.fonts.Loaded()) return;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(m.context);
+    m.UpdateMapping(viewport);
+    m.fonts.NextDraw();
+    if (!m.fontsBuilt) {
+        m.fonts.Build(*ImGui::GetIO().Fonts);
+        m.fontsBuilt = true;
+    }
+    m.Collect();
+    for (const Impl::Item& item : m.items) {
+        if (item.kind != Impl::Item::Kind::Sprite || !UiSprites::Opaque(item.name, item.box)) continue;
+        constexpr float kSlack = 0.5f;  // points: rounding of the mapping
+        if (item.box.x0 <= m.map.left + kSlack && item.box.y0 <= m.map.top + kSlack &&
+            item.box.x1 >= m.map.left + m.map.width - kSlack && item.box.y1 >= m.map.top + m.map.height - kSlack)
+            m.covers = true;
+    }
+    m.prepared = true;
+    ImGui::SetCurrentContext(previous ? previous : m.context);
+}
+
+bool UiRenderer::CoversViewport() const { return _impl->prepared && _impl->covers; }
+
 void UiRenderer::Draw(const Viewport& viewport) {
     Impl& m = *_impl;
+    if (!m.prepared) Prepare(viewport);
+    m.prepared = false;
     if (!m.backends || !m.fonts.Loaded()) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(m.context);
     ImGuiIO& io = ImGui::GetIO();
-    m.UpdateMapping(viewport);
-    m.fonts.NextDraw();
-    if (!m.fontsBuilt) {
-        m.fonts.Build(*io.Fonts);
-        m.fontsBuilt = true;
-    }
-    m.Collect();
     if (m.fonts.NeedsRebuild()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         m.fonts.Build(*io.Fonts);

@@ -22,6 +22,10 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
+    // Lays out the frame's widgets (Draw does it itself when the window did not ask).
+    void Prepare(const Viewport& viewport) override;
+    // True while an opaque full-screen sprite (a menu's background) hides the game.
+    bool CoversViewport() const override;
     void Draw(const Viewport& viewport) override;
 
     // While the player types into a text field, keys are the field's: the game's own key

@@ -80,12 +80,54 @@ void RoundedGradient(const Pen& p, ImVec2 a, ImVec2 b, Color top, Color bottom, 
                                                   ImVec2(a.x, b.y), p(top), p(bottom));
 }
 
-// A soft shadow under a rounded shape: a few widening, fading layers.
+// A rounded rectangle as ImGui draws it: its corners' radius after ImGui's own limits.
+struct RoundRect {
+    ImVec2 a, b;
+    float r;
+};
+RoundRect Clamped(ImVec2 a, ImVec2 b, float r) {
+    float w = b.x - a.x, h = b.y - a.y;
+    r = std::min({r, w / 2, h / 2});
+    return {a, b, std::max(std::min({r, w * 0.5f - 1, h * 0.5f - 1}), 0.0f)};
+}
+RoundRect Inset(const RoundRect& q, float d) {
+    return {q.a + ImVec2(d, d), q.b - ImVec2(d, d), std::max(q.r - d, 0.0f)};
+}
+
+// Whether `inner` lies inside `outer`: each corner circle of `inner` fits within `outer`'s.
+bool Inside(const RoundRect& inner, const RoundRect& outer) {
+    if (inner.b.x <= inner.a.x || inner.b.y <= inner.a.y) return true;
+    if (inner.r > outer.r) return false;
+    ImVec2 lo = outer.a + ImVec2(outer.r, outer.r), hi = outer.b - ImVec2(outer.r, outer.r);
+    for (float x : {inner.a.x + inner.r, inner.b.x - inner.r})
+        for (float y : {inner.a.y + inner.r, inner.b.y - inner.r}) {
+            float dx = std::max({lo.x - x, 0.0f, x - hi.x}), dy = std::max({lo.y - y, 0.0f, y - hi.y});
+            if (std::sqrt(dx * dx + dy * dy) + inner.r > outer.r) return false;
+        }
+    return true;
+}
+
+// A soft shadow under a rounded shape: a few widening, fading layers. The caller draws the
+// shape itself (a, b, r) over it; when that hides a layer's middle, only the visible rim of
+// the layer is drawn (a thick outline), as software GL pays for every covered pixel.
 void SoftShadow(const Pen& p, ImVec2 a, ImVec2 b, float r, float drop, float strength) {
+    RoundRect body = Clamped(a, b, r);
     for (int i = 3; i >= 1; --i) {
         float grow = static_cast<float>(i) * 1.6f * p.u;
-        Rounded(p, a + ImVec2(-grow, drop - grow * 0.5f), b + ImVec2(grow, drop + grow), Alpha(kBlack, strength / (static_cast<float>(i) + 0.5f)),
-                r + grow);
+        ImVec2 la = a + ImVec2(-grow, drop - grow * 0.5f), lb = b + ImVec2(grow, drop + grow);
+        Color col = Alpha(kBlack, strength / (static_cast<float>(i) + 0.5f));
+        RoundRect layer = Clamped(la, lb, r + grow);
+        // The outline's inner edge, less its smoothing, must stay under the shape's solid part.
+        float thickness = std::ceil(drop + grow + 2);
+        bool rim = p.box.tint.a >= 1 && layer.r >= thickness + 0.5f &&
+                   Inside(Inset(layer, thickness - 1), Inset(body, 0.5f));
+        if (!rim) {
+            Rounded(p, la, lb, col, r + grow);
+            continue;
+        }
+        RoundRect path = Inset(layer, thickness / 2);
+        p.list.PathRect(path.a, path.b, path.r);
+        p.list.PathStroke(p(col), ImDrawFlags_Closed, thickness);
     }
 }
 
@@ -243,20 +285,73 @@ void ToggleChip(const Pen& p, bool radio) {
     }
 }
 
-void Stripes(const Pen& p) {
-    Color base = kWhite;
+// Slanted bands rising to the right, drawn over a base, with a faint darkening at the top
+// and bottom edges that frames the screen.
+struct StripeLayout {
+    float spacing, band, fade, h;
+};
+StripeLayout StripesOf(const Pen& p) { return {90 * p.u, 42 * p.u, p.H() * 0.18f, p.H()}; }
+
+void StripesLayered(const Pen& p, Color base, Color bandColor) {
+    StripeLayout s = StripesOf(p);
     p.list.AddRectFilled(p.Min(), p.Max(), p(base));
-    p.list.PushClipRect(p.Min(), p.Max(), true);
-    float spacing = 90 * p.u, band = 42 * p.u;
-    float h = p.H();
-    for (float x = p.box.x0 - h; x < p.box.x1 + spacing; x += spacing)
-        p.list.AddQuadFilled({x, p.box.y1}, {x + band, p.box.y1}, {x + band + h, p.box.y0}, {x + h, p.box.y0},
-                             p(Alpha(Shade(base, 0.955f), 1)));
-    // A faint darkening at the top and bottom edges frames the screen.
-    float fade = h * 0.18f;
+    for (float x = p.box.x0 - s.h; x < p.box.x1 + s.spacing; x += s.spacing)
+        p.list.AddQuadFilled({x, p.box.y1}, {x + s.band, p.box.y1}, {x + s.band + s.h, p.box.y0}, {x + s.h, p.box.y0},
+                             p(bandColor));
     ImU32 dark = p(Alpha(kInk, 0.10f)), clear = p(Alpha(kInk, 0));
-    p.list.AddRectFilledMultiColor(p.Min(), {p.box.x1, p.box.y0 + fade}, dark, dark, clear, clear);
-    p.list.AddRectFilledMultiColor({p.box.x0, p.box.y1 - fade}, p.Max(), clear, clear, dark, dark);
+    p.list.AddRectFilledMultiColor(p.Min(), {p.box.x1, p.box.y0 + s.fade}, dark, dark, clear, clear);
+    p.list.AddRectFilledMultiColor({p.box.x0, p.box.y1 - s.fade}, p.Max(), clear, clear, dark, dark);
+}
+
+// The same picture with every pixel drawn once, for an opaque tint: software GL pays per
+// pixel, and this covers the whole screen. Each parallelogram is cut at the fades' ends
+// and carries the darkening in its vertex colours; bands keep a smoothed 1-pixel rim.
+void StripesOpaque(const Pen& p, Color base, Color bandColor) {
+    StripeLayout s = StripesOf(p);
+    const float levels[4] = {p.box.y0, p.box.y0 + s.fade, p.box.y1 - s.fade, p.box.y1};
+    auto shaded = [&](Color c, int level) { return p(level == 0 || level == 3 ? Mix(c, kInk, 0.10f) : c); };
+    // Half a pixel across the slanted edge, measured along a row.
+    float rim = 0.5f * std::sqrt(s.h * s.h + s.h * s.h) / s.h;
+    ImDrawList& l = p.list;
+    ImVec2 uv = l._Data->TexUvWhitePixel;
+    // Columns (offsets from the band's left edge at the bottom, with alphas) joined row by row.
+    auto strip = [&](float x, std::initializer_list<std::pair<float, float>> columns, Color c) {
+        int n = static_cast<int>(columns.size());
+        l.PrimReserve(3 * (n - 1) * 6, 4 * n);
+        auto first = static_cast<ImDrawIdx>(l._VtxCurrentIdx);
+        for (int level = 0; level < 4; ++level) {
+            float y = levels[level];
+            ImU32 col = shaded(c, level);
+            for (auto [dx, alpha] : columns) {
+                ImU32 a = (col & ~IM_COL32_A_MASK) | (static_cast<ImU32>(((col >> IM_COL32_A_SHIFT) & 0xFF) * alpha) << IM_COL32_A_SHIFT);
+                l.PrimWriteVtx({x + dx + (p.box.y1 - y), y}, uv, a);
+            }
+        }
+        for (int level = 0; level < 3; ++level)
+            for (int i = 0; i + 1 < n; ++i) {
+                auto a = static_cast<ImDrawIdx>(first + level * n + i), b = static_cast<ImDrawIdx>(a + n);
+                l.PrimWriteIdx(a);
+                l.PrimWriteIdx(static_cast<ImDrawIdx>(a + 1));
+                l.PrimWriteIdx(static_cast<ImDrawIdx>(b + 1));
+                l.PrimWriteIdx(a);
+                l.PrimWriteIdx(static_cast<ImDrawIdx>(b + 1));
+                l.PrimWriteIdx(b);
+            }
+    };
+    for (float x = p.box.x0 - s.h; x < p.box.x1 + s.spacing; x += s.spacing) {
+        // The gap reaches under the bands' rims, which blend over it.
+        strip(x + s.band - rim, {{0.0f, 1.0f}, {s.spacing - s.band + 2 * rim, 1.0f}}, base);
+        strip(x, {{-rim, 0.0f}, {rim, 1.0f}, {s.band - rim, 1.0f}, {s.band + rim, 0.0f}}, bandColor);
+    }
+}
+
+void Stripes(const Pen& p) {
+    Color base = kWhite, band = Shade(base, 0.955f);
+    p.list.PushClipRect(p.Min(), p.Max(), true);
+    if (p.box.tint.a >= 1)
+        StripesOpaque(p, base, band);
+    else
+        StripesLayered(p, base, band);
     p.list.PopClipRect();
 }
 
@@ -515,6 +610,10 @@ const std::map<std::string, Vector2, std::less<>>& NaturalSizes() {
 }  // namespace
 
 bool UiSprites::Has(std::string_view name) { return Painters().contains(name); }
+
+bool UiSprites::Opaque(std::string_view name, const SpriteBox& box) {
+    return (name == "stripes" || name == "blocker") && box.tint.a >= 1;
+}
 
 float UiSprites::FaceOffset(std::string_view name, const SpriteBox& box) {
     if (!name.starts_with("button")) return 0;

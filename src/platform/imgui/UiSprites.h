@@ -26,6 +26,8 @@ public:
     // Draws the sprite; false for a name the atlas does not have.
     static bool Draw(ImDrawList& list, std::string_view name, const SpriteBox& box);
     static bool Has(std::string_view name);
+    // Whether the sprite leaves no pixel of its box showing through (an untinted backdrop).
+    static bool Opaque(std::string_view name, const SpriteBox& box);
     // How far down a button's face sits from the middle of its box (points; negative is
     // up): the lip takes the bottom, and pressing sinks the face. Zero for other sprites.
     static float FaceOffset(std::string_view name, const SpriteBox& box);

@@ -183,9 +183,15 @@ void SdlWindow::DrawPasses() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glViewport(_viewport.x, _viewport.y, _viewport.width, _viewport.height);
-    for (auto& pass : _passes) {
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < _passes.size(); ++i) {
+        _passes[i]->Prepare(_viewport);
+        if (_passes[i]->CoversViewport()) first = i;
+    }
+    // Software GL pays for every pixel: what an opaque layer hides is not drawn at all.
+    for (std::size_t i = first; i < _passes.size(); ++i) {
         glViewport(_viewport.x, _viewport.y, _viewport.width, _viewport.height);
-        pass->Draw(_viewport);
+        _passes[i]->Draw(_viewport);
     }
 }
 
