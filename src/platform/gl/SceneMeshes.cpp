@@ -20,6 +20,14 @@ constexpr Rgba kWhite{250, 248, 240, 0};     // off-white, whatever the material
 struct ProfilePoint {
     float r, y;
 };
+// The outward normal (radial, up) of a turned profile at point j, across its neighbours.
+std::pair<float, float> ProfileNormal(const std::vector<ProfilePoint>& pts, std::size_t j) {
+    const ProfilePoint& prev = pts[j > 0 ? j - 1 : j];
+    const ProfilePoint& next = pts[j + 1 < pts.size() ? j + 1 : j];
+    float tr = next.r - prev.r, ty = next.y - prev.y;
+    float len = std::sqrt(tr * tr + ty * ty);
+    return len > 0 ? std::pair{ty / len, -tr / len} : std::pair{0.0f, 1.0f};
+}
 // A smooth stretch of profile in one colour; stretches meet at hard edges.
 struct ProfileRun {
     std::vector<ProfilePoint> points;
@@ -91,11 +99,7 @@ public:
                 float a = 2 * Mathf::Pi * static_cast<float>(i) / static_cast<float>(segments);
                 float c = std::cos(a), s = std::sin(a);
                 for (std::size_t j = 0; j < n; ++j) {
-                    const ProfilePoint& prev = pts[j > 0 ? j - 1 : j];
-                    const ProfilePoint& next = pts[j + 1 < n ? j + 1 : j];
-                    float tr = next.r - prev.r, ty = next.y - prev.y;
-                    float len = std::sqrt(tr * tr + ty * ty);
-                    float nr = len > 0 ? ty / len : 0, ny = len > 0 ? -tr / len : 1;
+                    auto [nr, ny] = ProfileNormal(pts, j);
                     Vector3 p{pts[j].r * c, pts[j].y, pts[j].r * s};
                     Vector3 normal{nr * c, ny, nr * s};
                     Vertex(p + offset, normal, static_cast<float>(i) / static_cast<float>(segments),
@@ -123,11 +127,7 @@ public:
                 float a = 2 * Mathf::Pi * static_cast<float>(i + side) / static_cast<float>(segments);
                 float c = std::cos(a), s = std::sin(a);
                 for (std::size_t j = 0; j < n; ++j) {
-                    const ProfilePoint& prev = pts[j > 0 ? j - 1 : j];
-                    const ProfilePoint& next = pts[j + 1 < n ? j + 1 : j];
-                    float tr = next.r - prev.r, ty = next.y - prev.y;
-                    float len = std::sqrt(tr * tr + ty * ty);
-                    float nr = len > 0 ? ty / len : 0, ny = len > 0 ? -tr / len : 1;
+                    auto [nr, ny] = ProfileNormal(pts, j);
                     Vertex(Vector3{pts[j].r * c, pts[j].y, pts[j].r * s} + offset, {nr * c, ny, nr * s},
                            static_cast<float>(i + side) / static_cast<float>(segments),
                            static_cast<float>(j) / static_cast<float>(n - 1), color);
