@@ -230,8 +230,15 @@ std::pair<ImVec2, ImVec2> Button(const Pen& p, ButtonStyle style, bool round) {
     }
     float r = round ? (b.x - a.x) / 2 : std::min(h * 0.32f, w / 2);
     SoftShadow(p, a + ImVec2(0, lip), b, r, lip * 0.6f, 0.10f);
-    Rounded(p, a + ImVec2(0, lip), b, style.lip, r);
     ImVec2 fa = a + ImVec2(0, press), fb = b + ImVec2(0, press - lip);
+    // An opaque face hides the lip's top: from above the face's lower corners only the
+    // lip's square-topped bottom is drawn.
+    RoundRect lipShape = Clamped(a + ImVec2(0, lip), b, r);
+    float cut = fb.y - lipShape.r - 1;
+    if (p.box.tint.a >= 1 && lipShape.r >= std::min(r, (fb.x - fa.x) / 2) && cut >= lipShape.a.y + lipShape.r)
+        p.list.AddRectFilled(ImVec2(a.x, cut), b, p(style.lip), lipShape.r, ImDrawFlags_RoundCornersBottom);
+    else
+        Rounded(p, a + ImVec2(0, lip), b, style.lip, r);
     RoundedGradient(p, fa, fb, Shade(style.face, 1.08f), Shade(style.face, 0.93f), r);
     float fh = fb.y - fa.y;
     Rounded(p, fa + ImVec2(r * 0.45f + 2 * p.u, fh * 0.07f), ImVec2(fb.x - r * 0.45f - 2 * p.u, fa.y + fh * 0.46f),
