@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -345,10 +346,17 @@ void StripesOpaque(const Pen& p, Color base, Color bandColor) {
                 l.PrimWriteIdx(b);
             }
     };
+    // Solid parts with blending off (cheaper per pixel), then the bands' rims blended over
+    // the gaps, which reach under them.
+    l.AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
     for (float x = p.box.x0 - s.h; x < p.box.x1 + s.spacing; x += s.spacing) {
-        // The gap reaches under the bands' rims, which blend over it.
         strip(x + s.band - rim, {{0.0f, 1.0f}, {s.spacing - s.band + 2 * rim, 1.0f}}, base);
-        strip(x, {{-rim, 0.0f}, {rim, 1.0f}, {s.band - rim, 1.0f}, {s.band + rim, 0.0f}}, bandColor);
+        strip(x, {{rim, 1.0f}, {s.band - rim, 1.0f}}, bandColor);
+    }
+    l.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    for (float x = p.box.x0 - s.h; x < p.box.x1 + s.spacing; x += s.spacing) {
+        strip(x, {{-rim, 0.0f}, {rim, 1.0f}}, bandColor);
+        strip(x, {{s.band - rim, 1.0f}, {s.band + rim, 0.0f}}, bandColor);
     }
 }
 
