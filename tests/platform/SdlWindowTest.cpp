@@ -12,8 +12,10 @@ namespace {
 
 class ClearPass final : public RenderPass {
 public:
-    explicit ClearPass(float g) : _g(g) {}
+    explicit ClearPass(float g, bool covers = false) : _g(g), _covers(covers) {}
+    bool CoversViewport() const override { return _covers; }
     void Draw(const Viewport& viewport) override {
+        ++draws;
         seen = viewport;
         glEnable(GL_SCISSOR_TEST);
         glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -22,9 +24,11 @@ public:
         glDisable(GL_SCISSOR_TEST);
     }
     Viewport seen;
+    int draws = 0;
 
 private:
     float _g;
+    bool _covers;
 };
 
 std::unique_ptr<SdlWindow> OpenWindow(int w, int h) {
@@ -79,6 +83,18 @@ TEST(SdlWindowTest, CaptureReadsWhatThePassesDrewInOrder) {
     EXPECT_EQ(px[0], 0);
     EXPECT_EQ(px[1], 255);
     EXPECT_EQ(px[3], 255);
+}
+
+TEST(SdlWindowTest, PassesUnderACoveringPassAreNotDrawn) {
+    auto window = OpenWindow(180, 320);
+    ASSERT_TRUE(window);
+    auto& hidden = static_cast<ClearPass&>(window->AddPass(std::make_unique<ClearPass>(0.25f)));
+    auto& cover = static_cast<ClearPass&>(window->AddPass(std::make_unique<ClearPass>(0.5f, true)));
+    auto& top = static_cast<ClearPass&>(window->AddPass(std::make_unique<ClearPass>(1.0f)));
+    window->Render();
+    EXPECT_EQ(hidden.draws, 0);
+    EXPECT_EQ(cover.draws, 1);
+    EXPECT_EQ(top.draws, 1);
 }
 
 }  // namespace

@@ -171,6 +171,26 @@ TEST_F(UiRendererTest, HiddenWidgetsAreNotDrawn) {
     }
 }
 
+TEST_F(UiRendererTest, OnlyAnOpaqueFullScreenBackdropCoversTheGame) {
+    struct Case {
+        const char* sprite;
+        bool covers;
+    };
+    for (Case c : {Case{"name = \"stripes\", size = [720, 1280]", true},
+                   Case{"name = \"blocker\", size = [720, 1280]", true},
+                   Case{"name = \"stripes\", size = [720, 1280], color = [1, 1, 1, 0.5]", false},
+                   Case{"name = \"blocker\", size = [700, 1280]", false},
+                   Case{"name = \"panel\", size = [720, 1280]", false}}) {
+        GameObject* root = Build(std::string("[[node]]\npath = \"UI/A\"\nsprite = { ") + c.sprite + " }\n");
+        ASSERT_NE(root, nullptr);
+        ui.engine->RunFrame();
+        ui.renderer->Prepare(ui.window->GameViewport());
+        EXPECT_EQ(ui.renderer->CoversViewport(), c.covers) << c.sprite;
+        Destroy(*root);
+        ui.engine->RunFrame();
+    }
+}
+
 TEST_F(UiRendererTest, LaterSiblingsAndChildrenCoverWhatCameBefore) {
     Build(R"(
 [[node]]

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -230,8 +231,15 @@ std::pair<ImVec2, ImVec2> Button(const Pen& p, ButtonStyle style, bool round) {
     }
     float r = round ? (b.x - a.x) / 2 : std::min(h * 0.32f, w / 2);
     SoftShadow(p, a + ImVec2(0, lip), b, r, lip * 0.6f, 0.10f);
-    Rounded(p, a + ImVec2(0, lip), b, style.lip, r);
     ImVec2 fa = a + ImVec2(0, press), fb = b + ImVec2(0, press - lip);
+    // An opaque face hides the lip's top: from above the face's lower corners only the
+    // lip's square-topped bottom is drawn.
+    RoundRect lipShape = Clamped(a + ImVec2(0, lip), b, r);
+    float cut = fb.y - lipShape.r - 1;
+    if (p.box.tint.a >= 1 && lipShape.r >= std::min(r, (fb.x - fa.x) / 2) && cut >= lipShape.a.y + lipShape.r)
+        p.list.AddRectFilled(ImVec2(a.x, cut), b, p(style.lip), lipShape.r, ImDrawFlags_RoundCornersBottom);
+    else
+        Rounded(p, a + ImVec2(0, lip), b, style.lip, r);
     RoundedGradient(p, fa, fb, Shade(style.face, 1.08f), Shade(style.face, 0.93f), r);
     float fh = fb.y - fa.y;
     Rounded(p, fa + ImVec2(r * 0.45f + 2 * p.u, fh * 0.07f), ImVec2(fb.x - r * 0.45f - 2 * p.u, fa.y + fh * 0.46f),
@@ -338,10 +346,17 @@ void StripesOpaque(const Pen& p, Color base, Color bandColor) {
                 l.PrimWriteIdx(b);
             }
     };
+    // Solid parts with blending off (cheaper per pixel), then the bands' rims blended over
+    // the gaps, which reach under them.
+    l.AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
     for (float x = p.box.x0 - s.h; x < p.box.x1 + s.spacing; x += s.spacing) {
-        // The gap reaches under the bands' rims, which blend over it.
         strip(x + s.band - rim, {{0.0f, 1.0f}, {s.spacing - s.band + 2 * rim, 1.0f}}, base);
-        strip(x, {{-rim, 0.0f}, {rim, 1.0f}, {s.band - rim, 1.0f}, {s.band + rim, 0.0f}}, bandColor);
+        strip(x, {{rim, 1.0f}, {s.band - rim, 1.0f}}, bandColor);
+    }
+    l.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    for (float x = p.box.x0 - s.h; x < p.box.x1 + s.spacing; x += s.spacing) {
+        strip(x, {{-rim, 0.0f}, {rim, 1.0f}}, bandColor);
+        strip(x, {{s.band - rim, 1.0f}, {s.band + rim, 0.0f}}, bandColor);
     }
 }
 
