@@ -155,7 +155,7 @@ void GUIRoot::SetGUIState(const std::string& state) {
     } else if (state == "ingamepause" || state == "ingameFail") {
         GameObject* restart = Screen("Level_Restart");
         if (state == "ingamepause")
-            Show(restart, {"Btn_Continue", "Btn_Restart"});
+            Show(restart, {"Btn_Continue", "Btn_Restart", "Txt_Fail"});
         else
             Show(restart, {"Btn_Pause"});
         CursorFree();

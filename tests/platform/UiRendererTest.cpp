@@ -411,6 +411,7 @@ protected:
         g.Tap("Btn_Pause");
         g.Save(prefix + "pause");
         g.ExpectDrawn("Level_Restart", {"LevelInfo", "Btn_Pause", "Btn_Select"});
+        EXPECT_FALSE(GameObject::Find("Txt_Fail")) << "the pause screen says nothing of failing";
         GameObject* resume = &GameObject::Find("Level_Restart")->transform().Find("Btn_Pause")->gameObject();
         ASSERT_NE(resume, nullptr);
         UISystem::Click(*resume);
@@ -419,6 +420,7 @@ protected:
         g.Save(prefix + "level-run-targets");
         g.gm->OnEvent(E::IngameFail);
         g.Save(prefix + "fail");
+        g.ExpectDrawn("Level_Restart", {"LevelInfo", "Txt_Fail", "Btn_Continue", "Btn_Restart"});
         g.gui->OpenRestart();
         g.Save(prefix + "restart");
         g.ExpectDrawn("RestartMethod", {"Txt_Question", "Btn_From_Start"});
