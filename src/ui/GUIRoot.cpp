@@ -318,6 +318,7 @@ void GUIRoot::ShowLevelRun() {
         if (_touch) _touch->gameObject().SetActive(false);
     }
     if (_ingameTime) _ingameTime->SetText("");
+    storedTime.clear();  // so the clock shows again in the next frame, not at the next second
     ShowCoins(true);
     if (GameObject* run = Screen("Level_Run"))
         for (Transform* child : run->transform().Children()) {

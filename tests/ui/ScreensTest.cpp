@@ -114,6 +114,14 @@ TEST_F(ScreensTest, TheClockShowsTheCeilingOfThePlayTimeAndScoresIt) {
         EXPECT_EQ(clock->Text(), c.text);
         EXPECT_EQ(ScoreManager::Instance()->CurrentScore(), c.score);
     }
+    // Back from the pause, the clock shows at once, not a second later.
+    gm->OnEvent(E::Pause);
+    gui->TriggerEvent("ingamepause", -1);
+    engine.RunFrames(2);
+    gm->OnEvent(E::LevelContinue);
+    engine.RunFrames(2);
+    EXPECT_EQ(gui->state(), "Level_Run");
+    EXPECT_EQ(clock->Text(), "01:02");
 }
 
 TEST_F(ScreensTest, TheWinScreenLightsTheStarsEarnedAndGoldsOnlyTheFirstTime) {
