@@ -43,6 +43,9 @@ public:
     virtual float PlaybackTime(VoiceId v) const = 0;
     // Called once per frame with the real seconds that passed.
     virtual void Update(double realDelta) = 0;
+    // The application went to the background (true) or came back: a device may hold its
+    // whole output meanwhile. Voices keep their state either way.
+    virtual void SetApplicationPaused(bool paused) { (void)paused; }
 };
 
 class Audio {

@@ -133,6 +133,7 @@ void Engine::PollInput() {
             continue;
         }
         bool paused = e.kind == AppEvent::Kind::Pause;
+        _audio->SetApplicationPaused(paused);
         for (std::size_t i = 0; i < _components.size(); ++i)
             if (Component* c = _components[i]; c && c->_live) c->OnApplicationPause(paused);
     }

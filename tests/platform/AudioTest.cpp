@@ -52,6 +52,17 @@ TEST_F(AudioTest, LoopPauseAndDisable) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+TEST_F(AudioTest, TheDeviceHearsWhenTheApplicationGoesAwayAndComesBack) {
+    auto& input = static_cast<HeadlessInput&>(engine.GetInputBackend());
+    auto& audio = static_cast<HeadlessAudio&>(engine.GetAudioBackend());
+    input.SendAppEvent(AppEvent::Kind::Pause);
+    engine.RunFrame();
+    EXPECT_TRUE(audio.ApplicationPaused());
+    input.SendAppEvent(AppEvent::Kind::Resume);
+    engine.RunFrame();
+    EXPECT_FALSE(audio.ApplicationPaused());
+}
+
 TEST_F(AudioTest, ClipsComeFromTheLoaderOnceAndUnknownNamesGiveNull) {
     int loads = 0;
     Audio::SetClipLoader([&](std::string_view name) -> ClipPtr {

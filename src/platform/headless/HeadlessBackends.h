@@ -86,6 +86,8 @@ public:
     bool IsPlaying(VoiceId v) const override;
     float PlaybackTime(VoiceId v) const override;
     void Update(double realDelta) override;
+    void SetApplicationPaused(bool paused) override { _applicationPaused = paused; }
+    bool ApplicationPaused() const { return _applicationPaused; }
 
     const Voice* Find(VoiceId v) const { return v < _voices.size() && _voices[v].alive ? &_voices[v] : nullptr; }
     std::size_t VoiceCount() const { return _voices.size(); }
@@ -94,6 +96,7 @@ private:
     Voice* Get(VoiceId v) { return v < _voices.size() && _voices[v].alive ? &_voices[v] : nullptr; }
     std::vector<Voice> _voices;
     std::vector<VoiceId> _free;
+    bool _applicationPaused = false;
 };
 
 }  // namespace engine

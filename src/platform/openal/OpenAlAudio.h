@@ -33,6 +33,7 @@ public:
     bool IsPlaying(VoiceId v) const override;
     float PlaybackTime(VoiceId v) const override;
     void Update(double realDelta) override;
+    void SetApplicationPaused(bool paused) override { SetDevicePaused(paused); }
 
     // Mixes the next `frames` frames (left, right, left, ...); silence unless opened by OpenLoopback.
     void RenderLoopback(float* interleavedStereo, int frames);
