@@ -140,17 +140,14 @@ struct Widget {
     }
 };
 
-// The keys every drawn widget has.
+// The keys every drawn widget has: enabled, its colour, where it draws (its size under
+// `sizeKey`, and its offset from the object).
 template <class W>
-void ColorKey(KeyHandlers& keys, const Reader& r, Widget<W>& w, std::string what) {
+void DrawnKeys(KeyHandlers& keys, const Reader& r, Widget<W>& w, std::string what, std::string_view sizeKey) {
+    keys.emplace_back("enabled", w.EnabledKey(r, what));
     keys.emplace_back("color", [&r, &w, what](const toml::node& v) {
         w.Then([c = r.ColorValue(v, what + ".color")](W& x) { x.color = c; });
     });
-}
-
-// Where a widget draws: its size (under `sizeKey`) and its offset from the object.
-template <class W>
-void RectKeys(KeyHandlers& keys, const Reader& r, Widget<W>& w, std::string what, std::string_view sizeKey) {
     keys.emplace_back(sizeKey, [&r, &w, what, sizeKey](const toml::node& v) {
         std::string name = fmt::format("{}.{}", what, sizeKey);
         Vector2 s = r.Vec2(v, name);
@@ -181,11 +178,9 @@ Step ReadLabel(const Reader& r, const toml::node& n) {
          }},
         {"bold", [&](const toml::node& v) { w.Then([b = r.Bool(v, "label.bold")](UILabel& l) { l.bold = b; }); }},
         {"shadow", [&](const toml::node& v) { w.Then([b = r.Bool(v, "label.shadow")](UILabel& l) { l.shadow = b; }); }},
-        {"enabled", w.EnabledKey(r, "label")},
     };
-    ColorKey(keys, r, w, "label");
     // A label's `size` is its font size, so its rectangle is its box.
-    RectKeys(keys, r, w, "label", "box");
+    DrawnKeys(keys, r, w, "label", "box");
     r.Keys(r.Table(n, "label"), "label", keys);
     if (text && key) r.Fail(n.source(), "label takes text or key, not both");
     if (text) w.Then([t = *text](UILabel& l) { l.SetText(t); });
@@ -197,10 +192,8 @@ Step ReadSprite(const Reader& r, const toml::node& n) {
     Widget<UISprite> w;
     KeyHandlers keys{
         {"name", [&](const toml::node& v) { w.Then([s = r.String(v, "sprite.name")](UISprite& x) { x.spriteName = s; }); }},
-        {"enabled", w.EnabledKey(r, "sprite")},
     };
-    ColorKey(keys, r, w, "sprite");
-    RectKeys(keys, r, w, "sprite", "size");
+    DrawnKeys(keys, r, w, "sprite", "size");
     r.Keys(r.Table(n, "sprite"), "sprite", keys);
     return std::move(w).Finish();
 }
@@ -214,10 +207,8 @@ Step ReadTexture(const Reader& r, const toml::node& n) {
              auto uv = r.Numbers(v, "texture.uv", 4, 4);
              w.Then([uv](UITexture& x) { x.uvRect = {uv[0], uv[1], uv[2], uv[3]}; });
          }},
-        {"enabled", w.EnabledKey(r, "texture")},
     };
-    ColorKey(keys, r, w, "texture");
-    RectKeys(keys, r, w, "texture", "size");
+    DrawnKeys(keys, r, w, "texture", "size");
     r.Keys(r.Table(n, "texture"), "texture", keys);
     return std::move(w).Finish();
 }
@@ -238,10 +229,8 @@ Step ReadTextList(const Reader& r, const toml::node& n) {
              w.Then([f](UITextList& x) { x.fontSize = f; });
          }},
         {"heading", [&](const toml::node& v) { w.Then([b = r.Bool(v, "textlist.heading")](UITextList& x) { x.heading = b; }); }},
-        {"enabled", w.EnabledKey(r, "textlist")},
     };
-    ColorKey(keys, r, w, "textlist");
-    RectKeys(keys, r, w, "textlist", "size");
+    DrawnKeys(keys, r, w, "textlist", "size");
     r.Keys(r.Table(n, "textlist"), "textlist", keys);
     return std::move(w).Finish();
 }
