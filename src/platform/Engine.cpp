@@ -548,6 +548,8 @@ bool Input::PointerPressed() { return Engine::Current().GetInput().pointerPresse
 bool Input::PointerReleased() { return Engine::Current().GetInput().pointerReleased; }
 bool Input::BackPressed() { return Engine::Current().GetInput().backPressed; }
 const std::string& Input::LastKeyName() { return Engine::Current().GetInput().lastKeyName; }
+TiltSource Input::ActiveTiltSource() { return Engine::Current().GetInput().tiltSource; }
+bool Input::HasMotionSensor() { return Engine::Current().GetInput().motionSensor; }
 const InputSettings& Input::Settings() { return Engine::Current()._inputSettings; }
 void Input::SetSettings(const InputSettings& settings) {
     Engine& e = Engine::Current();

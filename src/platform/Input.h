@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// What leans the tilt this frame: the game explains the controls and shows the lean by it.
+enum class TiltSource { Flat, Keys, Stick, Mouse, Sensor };
+
 struct InputState {
     // Device axes in units of standard gravity; a device lying flat, face up, reads (0, 0, -1).
     Vector3 acceleration{0, 0, -1};
@@ -22,6 +25,9 @@ struct InputState {
     bool backPressed = false;      // the back key went down this frame
     // A key that went down this frame, named as InputSettings names keys; empty if none.
     std::string lastKeyName;
+    TiltSource tiltSource = TiltSource::Flat;
+    // A real accelerometer (the device's, a gamepad's, an IIO one) has given readings.
+    bool motionSensor = false;
 };
 
 // Things that happen to the application rather than to the game.
@@ -47,6 +53,8 @@ public:
     static bool PointerReleased();
     static bool BackPressed();
     static const std::string& LastKeyName();
+    static TiltSource ActiveTiltSource();
+    static bool HasMotionSensor();
 
     // The engine loads these from its store when it starts. SetSettings applies them from
     // the next frame on and writes them to the store (saved at the store's next flush).

@@ -83,6 +83,29 @@ void InputSettings::SetTiltSensitivity(float degrees) {
     _sensitivity = std::clamp(degrees, EmulatedTilt::kMinSensitivity, EmulatedTilt::kMaxSensitivity);
 }
 
+void InputSettings::SetMouseSensitivity(float degreesPer100Pixels) {
+    if (!std::isfinite(degreesPer100Pixels)) return;
+    _mouseSensitivity = std::clamp(degreesPer100Pixels, kMinMouseSensitivity, kMaxMouseSensitivity);
+}
+
+namespace {
+
+std::optional<float> ReadNumber(const KeyValueStore& store, std::string_view key) {
+    std::string text = store.GetString(key);
+    float value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+void WriteNumber(KeyValueStore& store, std::string_view key, float value) {
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error == std::errc()) store.SetString(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+}  // namespace
+
 InputSettings InputSettings::Load(const KeyValueStore& store) {
     InputSettings settings;
     // A slot holding anything but a string reads as this, which no key name can be.
@@ -93,19 +116,20 @@ InputSettings InputSettings::Load(const KeyValueStore& store) {
             if (name != kNotText && PlausibleKeyName(name))
                 settings._keys[Index(action)][static_cast<std::size_t>(slot)] = std::move(name);
         }
-    std::string text = store.GetString(kSensitivityKey);
-    float degrees = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
-    if (!text.empty() && error == std::errc() && end == text.data() + text.size()) settings.SetTiltSensitivity(degrees);
+    if (auto degrees = ReadNumber(store, kSensitivityKey)) settings.SetTiltSensitivity(*degrees);
+    if (auto degrees = ReadNumber(store, kMouseSensitivityKey)) settings.SetMouseSensitivity(*degrees);
+    settings._mouseTilt = store.GetInt(kMouseTiltKey, 0) == 1;
+    settings._sensorLean = store.GetInt(kSensorLeanKey, 0) == 1;
     return settings;
 }
 
 void InputSettings::Save(KeyValueStore& store) const {
     for (Action action : kActions)
         for (int slot = 0; slot < kKeysPerAction; ++slot) store.SetString(StoreKey(action, slot), Key(action, slot));
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, _sensitivity);
-    if (error == std::errc()) store.SetString(kSensitivityKey, std::string_view(buffer, end - buffer));
+    WriteNumber(store, kSensitivityKey, _sensitivity);
+    WriteNumber(store, kMouseSensitivityKey, _mouseSensitivity);
+    store.SetInt(kMouseTiltKey, _mouseTilt ? 1 : 0);
+    store.SetInt(kSensorLeanKey, _sensorLean ? 1 : 0);
 }
 
 }  // namespace engine

@@ -39,6 +39,23 @@ public:
     float TiltSensitivity() const { return _sensitivity; }
     void SetTiltSensitivity(float degrees);
 
+    // Moving the mouse tilts the board while a level runs (the pointer is captured then).
+    static constexpr std::string_view kMouseTiltKey = "mouseTilt";
+    bool MouseTilt() const { return _mouseTilt; }
+    void SetMouseTilt(bool on) { _mouseTilt = on; }
+    // Degrees of lean per 100 pixels of mouse movement.
+    static constexpr std::string_view kMouseSensitivityKey = "mouseSensitivity";
+    static constexpr float kDefaultMouseSensitivity = 6.0f;
+    static constexpr float kMinMouseSensitivity = 1.0f;
+    static constexpr float kMaxMouseSensitivity = 30.0f;
+    float MouseSensitivity() const { return _mouseSensitivity; }
+    void SetMouseSensitivity(float degreesPer100Pixels);
+    // Whether the board shows its lean while a real accelerometer tilts it; the hands
+    // already feel that tilt, so it is off unless the player wants it.
+    static constexpr std::string_view kSensorLeanKey = "sensorLean";
+    bool SensorLean() const { return _sensorLean; }
+    void SetSensorLean(bool on) { _sensorLean = on; }
+
     // Every value that is absent or unreadable takes its default; an empty name read back
     // stays unbound. Save writes only this class's keys and does not flush.
     static InputSettings Load(const KeyValueStore& store);
@@ -49,6 +66,9 @@ public:
 private:
     std::array<std::array<std::string, kKeysPerAction>, kActionCount> _keys;
     float _sensitivity;
+    bool _mouseTilt = false;
+    float _mouseSensitivity = kDefaultMouseSensitivity;
+    bool _sensorLean = false;
 };
 
 }  // namespace engine
