@@ -66,10 +66,15 @@ void Main::StartPersistenObjects() {
 void Main::OnApplicationPause(bool paused) {
     Debug::Log(std::string("application paused: ") + (paused ? "True" : "False"));
     if (!gameManager) return;
+    // The foreground undoes exactly what the background did: an unconditional UnPause would
+    // drop a won level's result wait back to Ingame, or run the clock behind the pause screen.
     if (paused) {
-        if (gameManager->CurrentState() == GameManager::States::Ingame) gameManager->OnEvent(GameManager::Events::Pause);
-    } else {
-        gameManager->OnEvent(GameManager::Events::UnPause);
+        if (gameManager->CurrentState() != GameManager::States::Ingame) return;
+        gameManager->OnEvent(GameManager::Events::Pause);
+        _pausedByBackground = true;
+    } else if (_pausedByBackground) {
+        _pausedByBackground = false;
+        if (gameManager->CurrentState() == GameManager::States::Paused) gameManager->OnEvent(GameManager::Events::UnPause);
     }
 }
 

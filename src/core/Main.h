@@ -57,6 +57,8 @@ private:
 
     int _bonusCount = 2;
     bool _initialised = false;
+    // The background paused a running level; only then does the foreground unpause.
+    bool _pausedByBackground = false;
     static inline Ref<Main> _instance;
 };
 

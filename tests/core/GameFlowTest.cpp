@@ -26,6 +26,14 @@ namespace {
 class GameFlowTest : public enginetest::RunningGame {
 protected:
     void Send(E e) { gm->OnEvent(e); }
+    // The application goes to the background for a second and comes back.
+    void AwayAndBack() {
+        auto& input = static_cast<HeadlessInput&>(engine.GetInputBackend());
+        input.SendAppEvent(AppEvent::Kind::Pause);
+        engine.RunFrames(60);
+        input.SendAppEvent(AppEvent::Kind::Resume);
+        engine.RunFrame();
+    }
 };
 
 TEST(GameFlowSetup, TheStoredDifficultyReachesTheGameFlow) {
@@ -89,6 +97,42 @@ TEST_F(GameFlowTest, AWinShowsTheResultFourGameSecondsLaterAndIgnoresLateFails) 
     EXPECT_EQ(gui->state(), "Level_Win");
     EXPECT_EQ(gm->CurrentLevelMain(), nullptr);  // released with the result
     EXPECT_GE(ScoreManager::Instance()->LevelStatus(), 1);
+}
+
+TEST_F(GameFlowTest, TheForegroundUndoesExactlyWhatTheBackgroundDid) {
+    AwayAndBack();
+    EXPECT_EQ(gm->CurrentState(), S::Title);
+
+    OpenFirstLevel();
+    Send(E::LevelRun);
+    engine.RunFrames(30);
+    auto& input = static_cast<HeadlessInput&>(engine.GetInputBackend());
+    input.SendAppEvent(AppEvent::Kind::Pause);
+    engine.RunFrame();
+    EXPECT_EQ(gm->CurrentState(), S::Paused);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    input.SendAppEvent(AppEvent::Kind::Resume);
+    engine.RunFrame();
+    EXPECT_EQ(gm->CurrentState(), S::Ingame);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+    // The player's own pause stays a pause, with the clock standing still.
+    Send(E::Pause);
+    gui->TriggerEvent("ingamepause", -1);
+    double t = Time::GameTime();
+    AwayAndBack();
+    EXPECT_EQ(gm->CurrentState(), S::Paused);
+    EXPECT_EQ(Time::GameTime(), t);
+    Send(E::LevelContinue);
+
+    // A win during the result wait is still scored and shown.
+    Send(E::IngameWin);
+    AwayAndBack();
+    EXPECT_EQ(gm->CurrentState(), S::WaitToShowResult);
+    engine.RunFrames(60 * 4);
+    EXPECT_EQ(gm->CurrentState(), S::Result);
+    EXPECT_EQ(gui->state(), "Level_Win");
+    EXPECT_GE(engine.Store().GetString("Stars").front(), '1');
 }
 
 TEST_F(GameFlowTest, AFailRecordsTheTimeAndACheckpointRunGoesOnFromIt) {

@@ -81,7 +81,7 @@ TEST(Startup, GoingToTheBackgroundBeforeStartUpOnlyLogs) {
     EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
-TEST(Startup, TheBackgroundPausesOnlyARunningLevelAndTheForegroundAlwaysUnpauses) {
+TEST(Startup, TheBackgroundLeavesTheAgeCheckAlone) {
     Startup game(1);
     game.RunUntilScreen(200);
     GameManager* gm = GameManager::Instance();
@@ -90,6 +90,7 @@ TEST(Startup, TheBackgroundPausesOnlyARunningLevelAndTheForegroundAlwaysUnpauses
     EXPECT_EQ(gm->CurrentState(), GameManager::States::AgeCheck);
     game.input->SendAppEvent(AppEvent::Kind::Resume);
     game.engine->RunFrame();
+    EXPECT_EQ(gm->CurrentState(), GameManager::States::AgeCheck);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
