@@ -87,6 +87,7 @@ void LevelMain::LevelInit() {
     _shadows.assign(n, nullptr);
     _sparkles.assign(n, nullptr);
     _ringDown.assign(n, false);
+    _heldByRing.assign(n, false);
     ResetOnIce();
 
     _myTrans = _physicsTransform ? _physicsTransform.Get() : &gameObject();
@@ -150,6 +151,10 @@ void LevelMain::LevelRun(bool fromCheckPoint) {
     _running = true;
     _startRingMoving = true;
     LevelPrepare(fromCheckPoint);
+    // The first physics step may come before the next frame's sample; without this it
+    // would push with the tilt held when the last attempt ended.
+    _deviceGravity = UpdateGravity();
+    HoldInRings();
     Step();
     UpdateTargetsToWin();
     TraceLevel("run");
@@ -178,7 +183,7 @@ void LevelMain::LevelPrepare(bool fromCheckpoint) {
                     if (k != i)
                         if (Collider* other = BallCollider(static_cast<int>(k))) Physics::IgnoreCollision(*mine, *other, false);
         }
-        rb->SetVelocity(Vector3::Zero());
+        Stop(*rb);
     }
     for (std::size_t id = 0; id < n; ++id) {
         Rigidbody* rb = _kugeln[id].Get();
@@ -207,6 +212,26 @@ void LevelMain::LevelPrepare(bool fromCheckpoint) {
     if (fresh && _diamondRoot) _diamondRoot->Reset();
     if (fresh && !_locks.empty()) ResetLocks();
     std::fill(_ringDown.begin(), _ringDown.end(), false);
+}
+
+// A ball pressed against its ring by the tilt slides along the ring's facets and would keep
+// that sideways drift once released; held still, it starts from rest along the tilt.
+void LevelMain::HoldInRings() {
+    for (std::size_t i = 0; i < _kugeln.size(); ++i) {
+        Rigidbody* rb = _kugeln[i].Get();
+        _heldByRing[i] = rb && _availableBalls[i] && StartRing(static_cast<int>(i));
+        if (!_heldByRing[i]) continue;
+        Stop(*rb);
+        rb->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ |
+                           RigidbodyConstraints::FreezeRotation);
+    }
+}
+
+void LevelMain::ReleaseFromRing(std::size_t i) {
+    if (!_heldByRing[i]) return;
+    _heldByRing[i] = false;
+    // A ball the run lost meanwhile stays as losing it left it.
+    if (Rigidbody* rb = _kugeln[i].Get(); rb && _running && _availableBalls[i]) Unfreeze(*rb);
 }
 
 void LevelMain::ResetStartRing(int id, Vector3 pos) {
@@ -274,7 +299,10 @@ void LevelMain::Step() {
             } else {
                 _ringDown[i] = true;
             }
-            if (_ringDown[i]) ++ringsDown;
+            if (_ringDown[i]) {
+                ++ringsDown;
+                ReleaseFromRing(i);
+            }
             if (gm) gm->DelayStartTime();
         }
     }
@@ -301,8 +329,10 @@ void LevelMain::UpdateDifficulty() {
 
 void LevelMain::Calibration() {
     if (GameData* data = GameData::Instance()) _calibrationQuaternion = data->calibrationQuaternion;
+    // The next physics step may come before the next sample: it must see the new pose.
+    if (_running) _deviceGravity = UpdateGravity();
     for (auto& rb : _kugeln)
-        if (rb) rb->SetVelocity(Vector3::Zero());
+        if (rb) Stop(*rb);
     GUIRoot::Instance()->TriggerEvent("ShowCalibrationCenter", -1);
 }
 
@@ -372,9 +402,17 @@ void LevelMain::Freeze(Rigidbody& rb) { rb.SetConstraints(RigidbodyConstraints::
 
 void LevelMain::Unfreeze(Rigidbody& rb) { rb.SetConstraints(RigidbodyConstraints::None); }
 
+// A rolling ball's spin carries it on through the floor's friction, so stopping or slowing
+// one always takes its spin with it.
+void LevelMain::Stop(Rigidbody& rb) {
+    rb.SetVelocity(Vector3::Zero());
+    rb.SetAngularVelocity(Vector3::Zero());
+}
+
 void LevelMain::SlowHorizontally(Rigidbody& rb, float factor) {
     Vector3 v = rb.Velocity();
     rb.SetVelocity({factor * v.x, v.y, factor * v.z});
+    rb.SetAngularVelocity(rb.AngularVelocity() * factor);
 }
 
 // Ends the run: the lost ball is slowed, the others stop and sleep. In a hole the lost ball
@@ -392,7 +430,7 @@ int LevelMain::LoseBall(Collider& collider, bool hole) {
             if (hole) SetGroundContacts(collider, false);
             continue;
         }
-        rb->SetVelocity(Vector3::Zero());
+        Stop(*rb);
         rb->Sleep();
         if (!hole) continue;
         Freeze(*rb);
@@ -523,7 +561,7 @@ void LevelMain::BoltHit(Vector3 pos, Collider& collider) {
         Rigidbody* rb = _kugeln[i].Get();
         if (!rb) continue;
         if (static_cast<int>(i) == hit) _lastKugelInHole = hit;
-        rb->SetVelocity(Vector3::Zero());
+        Stop(*rb);
         rb->Sleep();
     }
     AllSoundSpeedsZero();

@@ -138,6 +138,9 @@ private:
     void Steer();
     Collider* BallCollider(int i) const;
     void SetGroundContacts(Collider& ball, bool honour);
+    void Stop(Rigidbody& rb);
+    void HoldInRings();
+    void ReleaseFromRing(std::size_t i);
     void Freeze(Rigidbody& rb);
     void Unfreeze(Rigidbody& rb);
     void SlowHorizontally(Rigidbody& rb, float factor);
@@ -156,6 +159,7 @@ private:
     std::vector<Ref<GameObject>> _shadows;
     std::vector<Ref<GameObject>> _sparkles;
     std::vector<bool> _ringDown;
+    std::vector<bool> _heldByRing;
     std::vector<Ref<GameObject>> _deactivators;
 
     int _ballsInTarget = 0;

@@ -177,7 +177,7 @@ TEST_F(LevelMainTest, DragSteeringPushesOneStepAndOtherwiseDamps) {
     };
     gui->SetControler(1);  // drag steering
     Open(kOpenBoard);
-    engine.RunFrames(30);
+    engine.RunFrames(45);  // the start ring lets go
     Rigidbody* ball = level->Ball(0);
     auto& steps = ball->gameObject().AddComponent<Steps>();
     // In the air nothing but the steering changes the horizontal velocity.
@@ -232,4 +232,49 @@ at = [2, 3]
     EXPECT_FALSE(level->Available(0));
 }
 
+
+
+TEST_F(LevelMainTest, StoppingABallStopsItsSpinToo) {
+    Open(kOpenBoard);
+    engine.RunFrames(30);
+    Input().SetAcceleration({0, -0.6f, -0.8f});
+    engine.RunFrames(60);
+    Rigidbody* ball = level->Ball(0);
+    ASSERT_GT(ball->Velocity().x, 3);
+    GameData::Instance()->CalibrateAccelerometer();  // the held pose becomes flat
+    engine.RunFrames(60);
+    EXPECT_LT(ball->Velocity().Magnitude(), 0.05f);
+    EXPECT_LT(ball->AngularVelocity().Magnitude(), 0.2f);
+}
+
+TEST_F(LevelMainTest, ANewRunSamplesTheDeviceBeforeItsFirstStep) {
+    Open(kOpenBoard);
+    engine.RunFrames(30);
+    Input().SetAcceleration({0, -0.6f, -0.8f});  // the last attempt ends under a full tilt
+    engine.RunFrames(20);
+    gm->OnEvent(E::IngameFail);
+    Input().SetAcceleration({0, 0, -1});
+    engine.RunFrame();
+    gm->OnEvent(E::LevelRun);
+    engine.RunFrames(3);
+    EXPECT_LT(level->Ball(0)->Velocity().Magnitude(), 0.01f);
+}
+
+TEST_F(LevelMainTest, TheSinkingStartRingReleasesTheBallStraight) {
+    struct Case {
+        Vector3 tilt;
+        int across;  // the axis the ball must not drift along
+    };
+    for (Case c : {Case{{0, -0.3f, -0.954f}, 2}, Case{{0, 0.3f, -0.954f}, 2}, Case{{0.3f, 0, -0.954f}, 0}}) {
+        SCOPED_TRACE(c.across);
+        Open(kOpenBoard);
+        Input().SetAcceleration(c.tilt);
+        engine.RunFrames(100);
+        Vector3 v = level->Ball(0)->Velocity();
+        EXPECT_GT(v.Magnitude(), 1);
+        EXPECT_LT(std::fabs(c.across == 0 ? v.x : v.z), 0.005f);
+        gm->OnEvent(E::GoSelect);
+        engine.RunFrames(2);
+    }
+}
 }  // namespace
