@@ -102,6 +102,28 @@ std::shared_ptr<Mesh> RingMesh(float inner, float outer, float height, int segme
     return mesh;
 }
 
+// A resting hole's cup: a cone from the board's surface down to its point, with a flat lip
+// around it that stands in for the floor the ball ignores while it is in the hole. From
+// the point every way is uphill, so a ball settles there and leaves only over the rim.
+std::shared_ptr<Mesh> CupMesh(float radius) {
+    constexpr int kSegments = 24;
+    constexpr float kLip = 0.3f;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "rest cup";
+    mesh->vertices.push_back({0, -LevelBuilder::kRestCupSlope * radius, 0});
+    for (int i = 0; i < kSegments; ++i) {
+        float a = 2 * Mathf::Pi * static_cast<float>(i) / static_cast<float>(kSegments);
+        float c = std::cos(a), s = std::sin(a);
+        mesh->vertices.push_back({radius * c, 0, radius * s});
+        mesh->vertices.push_back({(radius + kLip) * c, 0, (radius + kLip) * s});
+    }
+    auto rim = [](int i) { return static_cast<std::uint32_t>(1 + (i % kSegments) * 2); };
+    for (int i = 0; i < kSegments; ++i)
+        mesh->indices.insert(mesh->indices.end(),
+                             {0, rim(i + 1), rim(i), rim(i), rim(i) + 1, rim(i + 1) + 1, rim(i), rim(i + 1) + 1, rim(i + 1)});
+    return mesh;
+}
+
 // The narrowest lens, no narrower than the usual 60 degrees, that shows the whole board,
 // borders included, on the game's portrait 9:16 screen.
 float FieldOfViewFor(const Def& d, const Transform& camera) {
@@ -224,9 +246,12 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
         hole.transform().SetLocalScale({2 * h.radius, 0.02f, 2 * h.radius});
         Cylinder(hole, 0.5f * 0.55f, 2.0f, true);
         GameObject& cup = GameObject::Create("Cup", &b);
-        cup.transform().SetLocalPosition(On(h.at, -0.35f));
-        auto& cupBox = Box(cup, {2 * h.radius, 0.2f, 2 * h.radius}, false);
-        hole.AddComponent<RestingHole>()._myRB = &cupBox;
+        cup.transform().SetLocalPosition(On(h.at, 0));
+        auto& cupMesh = cup.AddComponent<MeshCollider>(CupMesh(h.radius), false);
+        PhysicMaterial m;
+        m.dynamicFriction = kFloorFriction;
+        cupMesh.SetMaterial(m);
+        hole.AddComponent<RestingHole>()._myRB = &cupMesh;
     }
     for (const auto& c : d.checkpoints) {
         GameObject& marker = Make("Checkpoint", b, On(c.at, 0.25f), Kind::Plane, {0.9f, 0.9f, 0.3f, 0.4f});

@@ -16,6 +16,9 @@ public:
     // (see docs/levels.md).
     static constexpr float kBallRadius = 0.25f;
     static constexpr float kBallMass = 10.0f;
+    // The slope of a resting hole's cup (depth over radius): steeper than a moderate tilt
+    // pushes, so the ball stays, and gentler than a full one, which rolls it out.
+    static constexpr float kRestCupSlope = 0.5f;
     static constexpr float kBallBounce = 0.2f;
     static constexpr float kFloorFriction = 0.6f;
     static constexpr float kWallBounce = 0.3f;

@@ -517,6 +517,9 @@ void LevelMain::DeactivateGroundSmallRestHole(Collider& collider, Collider& rest
         if (static_cast<int>(i) == ball) {
             Physics::IgnoreCollision(*mine, restholeCol, false);
             SetGroundContacts(collider, false);
+            // As in an ordinary hole, the ball drops in rather than skimming over a cup
+            // shallow enough to roll out of.
+            SlowHorizontally(*Ball(ball), 0.1f);
         } else {
             Physics::IgnoreCollision(*mine, restholeCol, true);
         }

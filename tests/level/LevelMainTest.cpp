@@ -277,4 +277,67 @@ TEST_F(LevelMainTest, TheSinkingStartRingReleasesTheBallStraight) {
         engine.RunFrames(2);
     }
 }
+
+
+// Two balls must rest at once, so one ball in the cup leaves the level running.
+constexpr const char* kRestingHoleBoard = R"(balls_for_win = 2
+[board]
+width = 12
+depth = 12
+[[ball]]
+at = [-4, 0]
+[[ball]]
+at = [-4, 5]
+[[resting_hole]]
+at = [0, 0]
+radius = 0.4
+[[resting_hole]]
+at = [4, 5]
+radius = 0.4
+)";
+
+TEST_F(LevelMainTest, ARestingHoleCatchesABallAtAnySpeedAndHoldsItUnderAModerateTilt) {
+    for (float speed : {1.0f, 2.5f, 4.5f}) {
+        SCOPED_TRACE(speed);
+        Input().SetAcceleration({0, 0, -1});
+        Open(kRestingHoleBoard);
+        engine.RunFrames(45);
+        Rigidbody* ball = level->Ball(0);
+        ball->SetPosition({-1.5f, LevelBuilder::kBallRadius, 0});
+        ball->SetVelocity({speed, 0, 0});  // rolling, not sliding
+        ball->SetAngularVelocity({0, 0, -speed / LevelBuilder::kBallRadius});
+        engine.RunFrames(120);
+        EXPECT_TRUE(level->IsResting(0));
+        Vector3 p = ball->Position();
+        EXPECT_LT(Vector2(p.x, p.z).Magnitude(), 0.2f);  // well inside the rim
+        EXPECT_LT(p.y, LevelBuilder::kBallRadius - 0.1f);   // visibly sunk
+        // Gentle and moderate tilts, held for two seconds each way: it stays.
+        for (Vector3 tilt : {Vector3{0.1f, 0, -0.99f}, Vector3{0, -0.2f, -0.98f}, Vector3{-0.2f, 0.1f, -0.97f}}) {
+            Input().SetAcceleration(tilt);
+            engine.RunFrames(120);
+            EXPECT_TRUE(level->IsResting(0)) << tilt.x << " " << tilt.y;
+        }
+        gm->OnEvent(E::GoSelect);
+        engine.RunFrames(2);
+    }
+}
+
+TEST_F(LevelMainTest, AHardPushRollsTheBallOutOverTheRimNeverThroughTheFloor) {
+    Open(kRestingHoleBoard);
+    engine.RunFrames(45);
+    Rigidbody* ball = level->Ball(0);
+    ball->SetPosition({0, LevelBuilder::kBallRadius, 0});
+    engine.RunFrames(60);
+    ASSERT_TRUE(level->IsResting(0));
+    Input().SetAcceleration({0, -0.6f, -0.8f});  // full tilt towards +x
+    float lowestOutside = 1;
+    for (int i = 0; i < 180; ++i) {
+        engine.RunFrame();
+        Vector3 p = ball->Position();
+        if (Vector2(p.x, p.z).Magnitude() > 0.45f) lowestOutside = std::min(lowestOutside, p.y);
+    }
+    EXPECT_FALSE(level->IsResting(0));
+    EXPECT_GT(ball->Position().x, 2);
+    EXPECT_GT(lowestOutside, LevelBuilder::kBallRadius - 0.01f);
+}
 }  // namespace
