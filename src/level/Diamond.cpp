@@ -28,6 +28,7 @@ void Diamond::Start() {
 void Diamond::InitMe(DiamondRoot* parent) {
     _parent = parent;
     _active = true;
+    _lastBumper = nullptr;
     Paint(_neutral);
 }
 
@@ -38,7 +39,16 @@ void Diamond::SetColor(Color color, int id) {
     _activeColor = color;
 }
 
+void Diamond::OnDisable() { _lastBumper = nullptr; }
+
 void Diamond::FixedUpdate() {
+    if (_lastBumper) {
+        const Collider* mine = gameObject().GetComponent<Collider>();
+        Bounds ball = _lastBumper->GetBounds();
+        Vector3 centre = ball.center;
+        float gap = mine ? Vector3::Distance(centre, mine->ClosestPointOnBounds(centre)) - ball.extents.x : kRollAway + 1;
+        if (gap > kRollAway || !_lastBumper->Enabled()) _lastBumper = nullptr;
+    }
     if (!_childtrans) return;
     // Found pairs keep turning, slower, so the board shows what is still in play.
     float degrees = _active ? kTurnActive : kTurnDone;
@@ -46,8 +56,9 @@ void Diamond::FixedUpdate() {
 }
 
 void Diamond::OnCollisionEnter(const Collision& collision) {
-    (void)collision;
     if (!_active || !_parent) return;
+    if (collision.collider && collision.collider == _lastBumper.Get()) return;
+    _lastBumper = collision.collider;
     _parent->Hit(0, *this);
 }
 

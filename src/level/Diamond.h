@@ -18,12 +18,16 @@ class Diamond : public Component {
 public:
     static constexpr float kTurnActive = 1.0f;  // degrees per physics step
     static constexpr float kTurnDone = 0.5f;
+    // How far a ball must roll off a diamond before it can bump it again: a fast ball
+    // bounces off and is tilted back within a few steps, which is still the same bump.
+    static constexpr float kRollAway = 0.15f;
 
     void Start() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const Collision& collision) override;
 
     void InitMe(DiamondRoot* parent);
+    void OnDisable() override;
     void OnHit(bool show);
     void SetColor(Color color, int id);
     void Done() { _active = false; }
@@ -46,6 +50,7 @@ private:
     Transform* _childtrans = nullptr;  // its own transform, which lives as long as it does
     Ref<DiamondRoot> _parent;
     bool _active = false;
+    Ref<Collider> _lastBumper;  // until it has rolled away
 };
 
 }  // namespace tiltmaze

@@ -5,6 +5,8 @@
 #include "core/GameManager.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
+#include "level/Diamond.h"
+#include "level/DiamondRoot.h"
 #include "level/LevelMain.h"
 #include "platform/EmulatedTilt.h"
 #include "platform/Physics.h"
@@ -339,5 +341,46 @@ TEST_F(LevelMainTest, AHardPushRollsTheBallOutOverTheRimNeverThroughTheFloor) {
     EXPECT_FALSE(level->IsResting(0));
     EXPECT_GT(ball->Position().x, 2);
     EXPECT_GT(lowestOutside, LevelBuilder::kBallRadius - 0.01f);
+}
+
+
+TEST_F(LevelMainTest, ADiamondCountsABumpOnceAndABumpAfterRollingAwayAgain) {
+    gm->SetDifficulty(2);  // the top speed
+    Open(R"(gems = true
+[board]
+width = 6
+depth = 14
+[[ball]]
+at = [0, -5]
+[[diamond]]
+at = [0, 1]
+[[diamond]]
+at = [2.5, 5]
+[diamond_lock]
+from = [-3, 3]
+to = [-1.5, 3]
+[[win_hole]]
+at = [-2, 5]
+)");
+    auto* diamonds = FindObjectOfType<DiamondRoot>();
+    ASSERT_NE(diamonds, nullptr);
+    engine.RunFrames(45);
+    Input().SetAcceleration({0.6f, 0, -0.8f});  // full tilt at the diamond, held
+    engine.RunFrames(90);
+    ASSERT_NE(diamonds->FirstHit(), nullptr);
+    Diamond* first = diamonds->FirstHit();
+    // A fast ball bounces a few centimetres off, and the held tilt brings it straight back.
+    Rigidbody* ball = level->Ball(0);
+    ball->SetPosition(ball->Position() - Vector3{0, 0, 0.06f});
+    ball->SetVelocity({0, 0, -0.5f});
+    engine.RunFrames(30);
+    EXPECT_EQ(diamonds->FirstHit(), first);
+    EXPECT_EQ(first->Shown(), first->ActiveColor());
+    Input().SetAcceleration({-0.6f, 0, -0.8f});  // back off down the board
+    engine.RunFrames(40);
+    Input().SetAcceleration({0.6f, 0, -0.8f});  // and bump it again on purpose
+    engine.RunFrames(90);
+    EXPECT_EQ(diamonds->FirstHit(), nullptr);
+    EXPECT_NE(first->Shown(), first->ActiveColor());
 }
 }  // namespace
