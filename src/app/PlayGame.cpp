@@ -1,5 +1,6 @@
 #include "app/PlayGame.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/openal/OpenAlAudio.h"
@@ -18,6 +20,16 @@
 namespace app {
 
 using namespace engine;
+
+std::uint64_t LaunchSeed() {
+    auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    auto mono = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // SplitMix64's finaliser, so launches a moment apart get unrelated seeds.
+    std::uint64_t z = wall ^ (mono * 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
 
 int RunGame(const PlayOptions& options) {
     if (options.verbose)
@@ -50,6 +62,7 @@ int RunGame(const PlayOptions& options) {
     backends.window = std::move(window);
     {
         Engine engine(std::move(backends));
+        Random::InitState(LaunchSeed());
         tiltmaze::SetUpGame();
         tiltmaze::LaunchGame();
         while (!Application::IsQuitting() && !screen->CloseRequested()) engine.RunFrame();

@@ -2,6 +2,7 @@
 // and the saved data, running until the window closes or the game quits.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace app {
@@ -13,5 +14,9 @@ struct PlayOptions {
 };
 
 int RunGame(const PlayOptions& options);
+
+// A new seed for each launch, from the clock: pairings, bolt phases and teleports differ
+// from one launch to the next (sessions keep a fixed one, so traces repeat).
+std::uint64_t LaunchSeed();
 
 }  // namespace app

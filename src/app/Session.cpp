@@ -21,6 +21,7 @@
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Services.h"
+#include "platform/Random.h"
 #include "platform/Trace.h"
 #include "platform/headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
@@ -337,6 +338,8 @@ int RunSession(const SessionOptions& options) {
         if (!options.dataDir.empty())
             backends.store = KeyValueStore::Open(options.dataDir / KeyValueStore::kFileName);
         Engine engine(std::move(backends));
+        Random::InitState(static_cast<std::uint64_t>(options.seed));
+        Trace::Event("seed").Int("value", options.seed);
         tiltmaze::SetUpGame();
         tiltmaze::LaunchGame();
 

@@ -3,10 +3,13 @@
 // trace. Same script and data, same trace, byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Random.h"
 
 namespace app {
 
@@ -21,6 +24,9 @@ struct SessionOptions {
     bool window = false;
     std::filesystem::path screenshot;  // the last frame, as PNG (needs the window)
     bool frameStats = false;           // print per-frame CPU time and peak memory at the end
+    // The random generator's seed, written to the trace: the same seed, the same session.
+    std::int64_t seed = kDefaultSessionSeed;
+    static constexpr auto kDefaultSessionSeed = static_cast<std::int64_t>(engine::Random::kDefaultSeed);
 };
 
 struct ScriptLine {

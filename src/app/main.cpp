@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     bool frameStats = false;
     int width = 0, height = 0;
+    std::int64_t seed = app::SessionOptions::kDefaultSessionSeed;
     app.add_flag("--headless", headless, "Run without a window, at 60 simulated frames per second");
     app.add_flag("--verbose", verbose, "Print the debug log");
     app.add_option("--data-dir", dataDir, "Where saved data lives (default: the XDG data directory)");
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     app.add_flag("--frame-stats", frameStats, "After the script, print CPU time per frame and peak memory");
     app.add_option("--width", width, "Window width in pixels (default: fit to the display)")->check(CLI::PositiveNumber);
     app.add_option("--height", height, "Window height in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--seed", seed, "The random seed of a scripted session (it is written to the trace)")
+        ->check(CLI::NonNegativeNumber);
     app.add_flag("--demo", demo, "Run the engine's physics demo scene");
     app.add_option("--max-frames", maxFrames, "Stop the demo after this many frames")->check(CLI::PositiveNumber);
     auto* check = app.add_subcommand("check-levels", "Play every level's route headless and report time and stars");
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
         options.window = !headless;
         options.screenshot = screenshot;
         options.frameStats = frameStats;
+        options.seed = seed;
         return app::RunSession(options);
     }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/PlayGame.h"
 #include "app/Session.h"
 #include "platform/Image.h"
 
@@ -175,6 +176,16 @@ TEST_F(SessionTest, SameScriptSameDataSameTrace) {
     fs::create_directories(dir / "data");
     ASSERT_EQ(Play(script, "b"), 0);
     EXPECT_EQ(trace, first);
+}
+
+TEST_F(SessionTest, ASessionWritesItsSeedAndALaunchTakesANewOne) {
+    ASSERT_EQ(Play("seconds 1\n"), 0);
+    EXPECT_TRUE(Traced(R"("kind":"seed","value":)" + std::to_string(app::SessionOptions::kDefaultSessionSeed) + "}"));
+    app::SessionOptions seeded;
+    seeded.seed = 42;
+    ASSERT_EQ(Play("seconds 1\n", "seeded", seeded), 0);
+    EXPECT_TRUE(Traced(R"("kind":"seed","value":42})"));
+    EXPECT_NE(app::LaunchSeed(), app::LaunchSeed());
 }
 
 TEST_F(SessionTest, TheControlsWindowRebindsKeysStoresThemAndTakesTheBackKey) {
