@@ -137,7 +137,7 @@ void WireScreens(GUIRoot& gui, GameObject& ui) {
     gui._analytics = toggle("Privacy_Window/Tgl_Analytics");
     gui.info = find("LevelInfoTemplate");
     gui.blocker = find("Blocker");
-    gui.invisibleButton = find("InvisibleButton");
+    gui.invisibleButton = find("Level_Run/InvisibleButton");
     gui.calibrateGO = find("Level_Run/Btn_Calibrate");
     gui.calibrateInfo = find("Level_Run/CalibrateInfo");
     gui.calibrateCenter = find("Level_Run/CalibrateCenter");

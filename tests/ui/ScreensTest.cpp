@@ -8,6 +8,8 @@
 #include "platform/GameObject.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
@@ -58,6 +60,47 @@ TEST_F(ScreensTest, StartButtonResumesOnThePauseScreenAndRestartsOnTheFailScreen
     Tap("Btn_Continue");  // Level_OpenRestart: nothing reached a checkpoint, so a fresh run
     EXPECT_EQ(gui->state(), "Level_Run");
     EXPECT_FLOAT_EQ(gm->GameStartTime(), static_cast<float>(Time::GameTime()));
+}
+
+// A real pointer, as a finger or a mouse taps: the board pauses a level steered by tilting,
+// the HUD's own buttons keep their taps, and in drag mode the board belongs to the drag.
+TEST_F(ScreensTest, TappingTheBoardPausesATiltedLevelButNotADraggedOne) {
+    auto& input = static_cast<HeadlessInput&>(engine.GetInputBackend());
+    UISystem* ui = GameObject::Find("UIRoot")->GetComponent<UISystem>();
+    Vector2 board{Screen::Width() * 0.5f, Screen::Height() * 0.45f};
+    auto tapAt = [&](Vector2 at) {
+        input.SetPointer(at, true);
+        engine.RunFrame();
+        input.SetPointer(at, false);
+        engine.RunFrame();
+    };
+    OpenFirstLevel();
+    Tap("Btn_Start");
+    engine.RunFrames(10);
+    ASSERT_EQ(gui->state(), "Level_Run");
+    for (const char* name : {"Btn_Pause", "Btn_Calibrate", "Btn_Close"}) {
+        GameObject* button = GameObject::Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        GameObject* hit = ui->HitTest(UISystem::ScreenPosition(*button));
+        EXPECT_EQ(hit, button) << name << " is covered by " << (hit ? hit->Name() : "nothing");
+    }
+    tapAt(board);
+    EXPECT_EQ(gui->state(), "ingamepause");
+    EXPECT_EQ(gm->CurrentState(), GameManager::States::Paused);
+
+    GameObject::Find("Tgl_Drag")->GetComponent<UIToggle>()->SetValue(true, true);
+    UISystem::Click(*Child("Level_Restart", "Btn_Pause"));
+    engine.RunFrames(2);
+    ASSERT_EQ(gui->state(), "Level_Run");
+    GameObject* hit = ui->HitTest(board);
+    EXPECT_EQ(hit ? hit->Name() : "nothing", "DragArea");
+    for (Vector2 outside : {Vector2{Screen::Width() * 0.5f, Screen::Height() * 0.95f},
+                            Vector2{Screen::Width() * 0.5f, Screen::Height() * 0.05f}}) {
+        GameObject* there = ui->HitTest(outside);
+        EXPECT_NE(there ? there->Name() : "nothing", "InvisibleButton");
+        tapAt(outside);
+        EXPECT_EQ(gui->state(), "Level_Run") << "a tap off the drag area at y " << outside.y;
+    }
 }
 
 TEST_F(ScreensTest, ContinueOpensTheWaitingLevelAndNamesItself) {
