@@ -34,7 +34,9 @@
 #include "ui/ControlsScreen.h"
 #include "ui/DateHelper.h"
 #include "ui/GUIRoot.h"
+#include "ui/LevelPageIndicator.h"
 #include "ui/TextScreens.h"
+#include "ui/TiltHint.h"
 
 namespace tiltmaze {
 
@@ -66,6 +68,8 @@ void RegisterComponents() {
     Register<BroadCastDrag>("BroadCastDrag");
     Register<ControlsScreen>("ControlsScreen");
     Register<Go_Controls>("Go_Controls");
+    Register<TiltHint>("TiltHint");
+    Register<LevelPageIndicator>("Level_PageIndicator");
     UILayout::RegisterComponent("Level_GroupSelect", [](GameObject& go, const toml::table& f) {
         go.AddComponent<Level_GroupSelect>().direction = f["direction"].value_or(1);
     });

@@ -6,6 +6,7 @@
 #include "level/LevelMain.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Localization.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
@@ -19,6 +20,7 @@
 #include "ui/DateHelper.h"
 #include "ui/GUIRoot.h"
 #include "ui/TextScreens.h"
+#include "ui/TiltHint.h"
 
 using namespace tiltmaze;
 using E = GameManager::Events;
@@ -205,17 +207,23 @@ TEST_F(ScreensTest, TheSelectionOpensOnTheCurrentLevelsPageAndWrapsAround) {
             if (GameObject::Find(("Btns_" + std::to_string(page)).c_str())) return page;
         return 0;
     };
+    // The indicator under the buttons names the page on show.
+    auto indicator = [] { return GameObject::Find("Txt_Page")->GetComponent<UILabel>()->Text(); };
     GameManager::SetCurrentLevel(7);  // the second page holds levels 6 to 11
     gui->SetGUIState("Level_Select");
     EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(indicator(), "2 / 3");
     gui->GroupChange(1);
     EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(indicator(), "3 / 3");
     gui->GroupChange(1);
     EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(indicator(), "1 / 3");
     gui->GroupChange(-1);
     EXPECT_EQ(shown(), 3);
     gui->GroupChange(2);  // past the end lands on the first page, however far past
     EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(indicator(), "1 / 3");
     EXPECT_EQ(GameObject::Find("More_Levels"), nullptr);
 }
 
@@ -248,6 +256,48 @@ TEST_F(YoungPlayerTest, AnAgeOfTwelveLocksTheSwitchOff) {
     EXPECT_FALSE(toggle->GetComponent<UIToggle>()->Value());
     EXPECT_FALSE(UISystem::Click(*toggle));
     EXPECT_EQ(engine.Store().GetInt("Analytics", -5), 0);
+}
+
+TEST(TiltHintText, NamesWhatTiltsTheBoardAndAsksForACalibrationOnlyWithASensor) {
+    using A = InputSettings::Action;
+    Engine engine;
+    SetUpGame();
+    InputSettings defaults, ijkl, unbound, mouse;
+    for (auto [action, key] : {std::pair{A::TiltUp, "I"}, {A::TiltLeft, "J"}, {A::TiltDown, "K"}, {A::TiltRight, "L"}}) {
+        ijkl.Bind(action, 0, key);
+        ijkl.Bind(action, 1, "");
+        unbound.Bind(action, 0, "");
+        unbound.Bind(action, 1, "");
+    }
+    mouse.SetMouseTilt(true);
+    const std::string calibrate = "Hold the device the way you want to play and tap Calibrate.";
+    const std::string keys = "Arrow keys or W A S D tilt the board.";
+    const std::string moveMouse = "Move the mouse to tilt the board.";
+    struct Case {
+        bool sensor;
+        TiltSource source;
+        const InputSettings* settings;
+        std::string text;
+    };
+    for (const Case& c : {Case{true, TiltSource::Flat, &defaults, calibrate}, Case{true, TiltSource::Sensor, &mouse, calibrate},
+                          Case{true, TiltSource::Keys, &defaults, keys}, Case{false, TiltSource::Flat, &defaults, keys},
+                          Case{false, TiltSource::Flat, &ijkl, "I J K L tilt the board."},
+                          Case{false, TiltSource::Stick, &defaults, "Push the left stick to tilt the board."},
+                          Case{false, TiltSource::Flat, &mouse, moveMouse}, Case{false, TiltSource::Keys, &mouse, keys},
+                          Case{false, TiltSource::Mouse, &defaults, moveMouse}, Case{false, TiltSource::Flat, &unbound, moveMouse}})
+        EXPECT_EQ(TiltHint::Text(c.sensor, c.source, *c.settings), c.text)
+            << "sensor " << c.sensor << ", source " << static_cast<int>(c.source);
+    ASSERT_TRUE(Localization::SetLanguage("German"));
+    EXPECT_EQ(TiltHint::Text(false, TiltSource::Flat, defaults), "Pfeiltasten oder W A S D neigen das Brett.");
+}
+
+TEST_F(ScreensTest, WithNoMotionSensorTheHintAtALevelsStartExplainsTheKeys) {
+    OpenFirstLevel();
+    Tap("Btn_Start");
+    engine.RunFrames(2);
+    GameObject* hint = GameObject::Find("CalibrateInfo");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetComponent<UILabel>()->Text(), "Arrow keys or W A S D tilt the board.");
 }
 
 TEST(TextScreens, ShowWhenGermanLeavesWithoutACountry) {
