@@ -241,6 +241,11 @@ void SetUpGame() {
     RegisterComponents();
     Scenes::Register("Loader", [](std::string&) {
         GameObject::Create("Loader").AddComponent<LoadMainLevel>();
+        // The title mark while the game starts; without it the loader still loads.
+        std::string layoutError;
+        auto text = Content::ReadText("ui/loader.toml", layoutError);
+        if (!text || !UILayout::Build(*text, Content::PathOf("ui/loader.toml").string(), nullptr, layoutError))
+            Debug::Warning(layoutError);
         return true;
     });
     Scenes::Register("Main", BuildMain);
