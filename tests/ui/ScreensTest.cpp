@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/GameSetup.h"
@@ -298,6 +300,24 @@ TEST_F(ScreensTest, WithNoMotionSensorTheHintAtALevelsStartExplainsTheKeys) {
     GameObject* hint = GameObject::Find("CalibrateInfo");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->GetComponent<UILabel>()->Text(), "Arrow keys or W A S D tilt the board.");
+}
+
+TEST(LoaderScreen, ShowsTheTitleMarkUntilTheMainSceneReplacesIt) {
+    Engine engine;
+    SetUpGame();
+    LaunchGame();
+    engine.RunFrames(2);
+    Ref<GameObject> screen = GameObject::Find("LoaderUI");
+    ASSERT_TRUE(screen);
+    EXPECT_NE(screen->GetComponent<UISystem>(), nullptr) << "drawn only under a UI root";
+    std::vector<UISprite*> sprites;
+    screen->GetComponentsInChildren<UISprite>(sprites);
+    std::vector<std::string> names;
+    for (UISprite* s : sprites) names.push_back(s->spriteName);
+    for (const char* drawn : {"stripes", "logo", "marble"})
+        EXPECT_NE(std::find(names.begin(), names.end(), drawn), names.end()) << drawn;
+    engine.RunFrames(120);
+    EXPECT_FALSE(screen);
 }
 
 TEST(TextScreens, ShowWhenGermanLeavesWithoutACountry) {
