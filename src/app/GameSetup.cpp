@@ -34,7 +34,9 @@
 #include "ui/ControlsScreen.h"
 #include "ui/DateHelper.h"
 #include "ui/GUIRoot.h"
+#include "ui/LevelPageIndicator.h"
 #include "ui/TextScreens.h"
+#include "ui/TiltHint.h"
 
 namespace tiltmaze {
 
@@ -66,6 +68,8 @@ void RegisterComponents() {
     Register<BroadCastDrag>("BroadCastDrag");
     Register<ControlsScreen>("ControlsScreen");
     Register<Go_Controls>("Go_Controls");
+    Register<TiltHint>("TiltHint");
+    Register<LevelPageIndicator>("Level_PageIndicator");
     UILayout::RegisterComponent("Level_GroupSelect", [](GameObject& go, const toml::table& f) {
         go.AddComponent<Level_GroupSelect>().direction = f["direction"].value_or(1);
     });
@@ -137,7 +141,7 @@ void WireScreens(GUIRoot& gui, GameObject& ui) {
     gui._analytics = toggle("Privacy_Window/Tgl_Analytics");
     gui.info = find("LevelInfoTemplate");
     gui.blocker = find("Blocker");
-    gui.invisibleButton = find("InvisibleButton");
+    gui.invisibleButton = find("Level_Run/InvisibleButton");
     gui.calibrateGO = find("Level_Run/Btn_Calibrate");
     gui.calibrateInfo = find("Level_Run/CalibrateInfo");
     gui.calibrateCenter = find("Level_Run/CalibrateCenter");
@@ -237,6 +241,11 @@ void SetUpGame() {
     RegisterComponents();
     Scenes::Register("Loader", [](std::string&) {
         GameObject::Create("Loader").AddComponent<LoadMainLevel>();
+        // The title mark while the game starts; without it the loader still loads.
+        std::string layoutError;
+        auto text = Content::ReadText("ui/loader.toml", layoutError);
+        if (!text || !UILayout::Build(*text, Content::PathOf("ui/loader.toml").string(), nullptr, layoutError))
+            Debug::Warning(layoutError);
         return true;
     });
     Scenes::Register("Main", BuildMain);

@@ -345,6 +345,8 @@ void GUIRoot::ShowLevelRun() {
         CursorFree();
     }
     if (dragArea) dragArea->SetActive(joyEnabled);
+    // In drag mode the board is the drag's: a tap there must not be swallowed.
+    if (invisibleButton) invisibleButton->SetActive(!joyEnabled);
     TriggerEvent("HideCalibrationCenter", -1);
 }
 

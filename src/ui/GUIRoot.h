@@ -57,6 +57,9 @@ public:
     void GroupChange(int dir);
     void InitLevelButtons();
     void ContinueNextLevel(int openLv);
+    // The page of level buttons on show, from 0, and how many there are.
+    int CurrentPage() const { return _currentBtnGroup; }
+    int PageCount() const { return static_cast<int>(levelBtnGroups.size()); }
 
     // A level that could not be opened: the selection shows why, once.
     void ShowLevelError(std::string message) { _levelError = std::move(message); }

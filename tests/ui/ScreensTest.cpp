@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/GameSetup.h"
@@ -6,8 +8,11 @@
 #include "level/LevelMain.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Localization.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
@@ -17,6 +22,7 @@
 #include "ui/DateHelper.h"
 #include "ui/GUIRoot.h"
 #include "ui/TextScreens.h"
+#include "ui/TiltHint.h"
 
 using namespace tiltmaze;
 using E = GameManager::Events;
@@ -58,6 +64,47 @@ TEST_F(ScreensTest, StartButtonResumesOnThePauseScreenAndRestartsOnTheFailScreen
     Tap("Btn_Continue");  // Level_OpenRestart: nothing reached a checkpoint, so a fresh run
     EXPECT_EQ(gui->state(), "Level_Run");
     EXPECT_FLOAT_EQ(gm->GameStartTime(), static_cast<float>(Time::GameTime()));
+}
+
+// A real pointer, as a finger or a mouse taps: the board pauses a level steered by tilting,
+// the HUD's own buttons keep their taps, and in drag mode the board belongs to the drag.
+TEST_F(ScreensTest, TappingTheBoardPausesATiltedLevelButNotADraggedOne) {
+    auto& input = static_cast<HeadlessInput&>(engine.GetInputBackend());
+    UISystem* ui = GameObject::Find("UIRoot")->GetComponent<UISystem>();
+    Vector2 board{Screen::Width() * 0.5f, Screen::Height() * 0.45f};
+    auto tapAt = [&](Vector2 at) {
+        input.SetPointer(at, true);
+        engine.RunFrame();
+        input.SetPointer(at, false);
+        engine.RunFrame();
+    };
+    OpenFirstLevel();
+    Tap("Btn_Start");
+    engine.RunFrames(10);
+    ASSERT_EQ(gui->state(), "Level_Run");
+    for (const char* name : {"Btn_Pause", "Btn_Calibrate", "Btn_Close"}) {
+        GameObject* button = GameObject::Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        GameObject* hit = ui->HitTest(UISystem::ScreenPosition(*button));
+        EXPECT_EQ(hit, button) << name << " is covered by " << (hit ? hit->Name() : "nothing");
+    }
+    tapAt(board);
+    EXPECT_EQ(gui->state(), "ingamepause");
+    EXPECT_EQ(gm->CurrentState(), GameManager::States::Paused);
+
+    GameObject::Find("Tgl_Drag")->GetComponent<UIToggle>()->SetValue(true, true);
+    UISystem::Click(*Child("Level_Restart", "Btn_Pause"));
+    engine.RunFrames(2);
+    ASSERT_EQ(gui->state(), "Level_Run");
+    GameObject* hit = ui->HitTest(board);
+    EXPECT_EQ(hit ? hit->Name() : "nothing", "DragArea");
+    for (Vector2 outside : {Vector2{Screen::Width() * 0.5f, Screen::Height() * 0.95f},
+                            Vector2{Screen::Width() * 0.5f, Screen::Height() * 0.05f}}) {
+        GameObject* there = ui->HitTest(outside);
+        EXPECT_NE(there ? there->Name() : "nothing", "InvisibleButton");
+        tapAt(outside);
+        EXPECT_EQ(gui->state(), "Level_Run") << "a tap off the drag area at y " << outside.y;
+    }
 }
 
 TEST_F(ScreensTest, ContinueOpensTheWaitingLevelAndNamesItself) {
@@ -162,17 +209,23 @@ TEST_F(ScreensTest, TheSelectionOpensOnTheCurrentLevelsPageAndWrapsAround) {
             if (GameObject::Find(("Btns_" + std::to_string(page)).c_str())) return page;
         return 0;
     };
+    // The indicator under the buttons names the page on show.
+    auto indicator = [] { return GameObject::Find("Txt_Page")->GetComponent<UILabel>()->Text(); };
     GameManager::SetCurrentLevel(7);  // the second page holds levels 6 to 11
     gui->SetGUIState("Level_Select");
     EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(indicator(), "2 / 3");
     gui->GroupChange(1);
     EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(indicator(), "3 / 3");
     gui->GroupChange(1);
     EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(indicator(), "1 / 3");
     gui->GroupChange(-1);
     EXPECT_EQ(shown(), 3);
     gui->GroupChange(2);  // past the end lands on the first page, however far past
     EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(indicator(), "1 / 3");
     EXPECT_EQ(GameObject::Find("More_Levels"), nullptr);
 }
 
@@ -205,6 +258,66 @@ TEST_F(YoungPlayerTest, AnAgeOfTwelveLocksTheSwitchOff) {
     EXPECT_FALSE(toggle->GetComponent<UIToggle>()->Value());
     EXPECT_FALSE(UISystem::Click(*toggle));
     EXPECT_EQ(engine.Store().GetInt("Analytics", -5), 0);
+}
+
+TEST(TiltHintText, NamesWhatTiltsTheBoardAndAsksForACalibrationOnlyWithASensor) {
+    using A = InputSettings::Action;
+    Engine engine;
+    SetUpGame();
+    InputSettings defaults, ijkl, unbound, mouse;
+    for (auto [action, key] : {std::pair{A::TiltUp, "I"}, {A::TiltLeft, "J"}, {A::TiltDown, "K"}, {A::TiltRight, "L"}}) {
+        ijkl.Bind(action, 0, key);
+        ijkl.Bind(action, 1, "");
+        unbound.Bind(action, 0, "");
+        unbound.Bind(action, 1, "");
+    }
+    mouse.SetMouseTilt(true);
+    const std::string calibrate = "Hold the device the way you want to play and tap Calibrate.";
+    const std::string keys = "Arrow keys or W A S D tilt the board.";
+    const std::string moveMouse = "Move the mouse to tilt the board.";
+    struct Case {
+        bool sensor;
+        TiltSource source;
+        const InputSettings* settings;
+        std::string text;
+    };
+    for (const Case& c : {Case{true, TiltSource::Flat, &defaults, calibrate}, Case{true, TiltSource::Sensor, &mouse, calibrate},
+                          Case{true, TiltSource::Keys, &defaults, keys}, Case{false, TiltSource::Flat, &defaults, keys},
+                          Case{false, TiltSource::Flat, &ijkl, "I J K L tilt the board."},
+                          Case{false, TiltSource::Stick, &defaults, "Push the left stick to tilt the board."},
+                          Case{false, TiltSource::Flat, &mouse, moveMouse}, Case{false, TiltSource::Keys, &mouse, keys},
+                          Case{false, TiltSource::Mouse, &defaults, moveMouse}, Case{false, TiltSource::Flat, &unbound, moveMouse}})
+        EXPECT_EQ(TiltHint::Text(c.sensor, c.source, *c.settings), c.text)
+            << "sensor " << c.sensor << ", source " << static_cast<int>(c.source);
+    ASSERT_TRUE(Localization::SetLanguage("German"));
+    EXPECT_EQ(TiltHint::Text(false, TiltSource::Flat, defaults), "Pfeiltasten oder W A S D neigen das Brett.");
+}
+
+TEST_F(ScreensTest, WithNoMotionSensorTheHintAtALevelsStartExplainsTheKeys) {
+    OpenFirstLevel();
+    Tap("Btn_Start");
+    engine.RunFrames(2);
+    GameObject* hint = GameObject::Find("CalibrateInfo");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetComponent<UILabel>()->Text(), "Arrow keys or W A S D tilt the board.");
+}
+
+TEST(LoaderScreen, ShowsTheTitleMarkUntilTheMainSceneReplacesIt) {
+    Engine engine;
+    SetUpGame();
+    LaunchGame();
+    engine.RunFrames(2);
+    Ref<GameObject> screen = GameObject::Find("LoaderUI");
+    ASSERT_TRUE(screen);
+    EXPECT_NE(screen->GetComponent<UISystem>(), nullptr) << "drawn only under a UI root";
+    std::vector<UISprite*> sprites;
+    screen->GetComponentsInChildren<UISprite>(sprites);
+    std::vector<std::string> names;
+    for (UISprite* s : sprites) names.push_back(s->spriteName);
+    for (const char* drawn : {"stripes", "logo", "marble"})
+        EXPECT_NE(std::find(names.begin(), names.end(), drawn), names.end()) << drawn;
+    engine.RunFrames(120);
+    EXPECT_FALSE(screen);
 }
 
 TEST(TextScreens, ShowWhenGermanLeavesWithoutACountry) {

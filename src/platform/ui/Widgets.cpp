@@ -12,7 +12,11 @@ namespace engine {
 
 Color UIWidget::DrawColor() const {
     const UIButton* button = GetComponent<UIButton>();
-    return button ? color * button->CurrentColor() : color;
+    if (!button) return color;
+    // Hover and press show on the button's face; its text stays as legible as at rest,
+    // and greys only with a button that cannot be pressed.
+    if (dynamic_cast<const UILabel*>(this) && button->Interactable()) return color;
+    return color * button->CurrentColor();
 }
 
 Vector2 UIWidget::BaseSize() const {

@@ -40,6 +40,7 @@ public:
     bool Visible() const { return IsActiveAndEnabled(); }
     // The colour to draw with: the widget's own, tinted by a button on the same object
     // (see UIButton), so a button's states never overwrite the colour the layout chose.
+    // A label takes only the disabled look: hover and press never grey its text.
     Color DrawColor() const;
 
 protected:

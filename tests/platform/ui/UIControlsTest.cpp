@@ -119,12 +119,16 @@ TEST_F(UITest, ButtonLooksFollowThePointer) {
     auto& button = *go.GetComponent<UIButton>();
     auto& label = go.AddComponent<UILabel>("Play");
     label.color = {1, 0, 0, 1};
+    auto& sprite = go.AddComponent<UISprite>();
     Frame({0, 0}, true);
     EXPECT_EQ(button.GetState(), UIButton::State::Pressed);
     Frame({0, 300}, true);  // dragged off
     EXPECT_EQ(button.GetState(), UIButton::State::Normal);
     Frame({0, 0}, false);
     EXPECT_EQ(button.GetState(), UIButton::State::Hover);
+    engine.RunFrames(30);  // the fade to the hover look ends
+    EXPECT_EQ(sprite.DrawColor(), button.StateColor(UIButton::State::Hover));
+    EXPECT_EQ(label.DrawColor(), label.color) << "hovering never greys the text";
     button.SetInteractable(false);
     engine.RunFrames(30);  // the fade to the disabled look ends
     EXPECT_EQ(button.GetState(), UIButton::State::Disabled);
