@@ -111,8 +111,46 @@ TEST(InputSettingsTest, EngineLoadsAppliesAndStoresThemAndReportsTheKeyPressed) 
     input->PressKey("F");
     engine.RunFrame();
     EXPECT_EQ(Input::LastKeyName(), "F");
+    EXPECT_FALSE(Input::BackPressed());
     engine.RunFrame();
     EXPECT_EQ(Input::LastKeyName(), "");
+
+    // The bound back key is the keyboard's; a gamepad's or a phone's is not.
+    input->PressKey("Q");
+    engine.RunFrame();
+    EXPECT_TRUE(Input::BackPressed());
+    EXPECT_TRUE(Input::KeyboardBackPressed());
+    input->PressBack();
+    engine.RunFrame();
+    EXPECT_TRUE(Input::BackPressed());
+    EXPECT_FALSE(Input::KeyboardBackPressed());
+    engine.RunFrame();
+    EXPECT_FALSE(Input::BackPressed() || Input::KeyboardBackPressed());
+}
+
+TEST(InputSettingsTest, HeadlessInputTellsWhatLeansTheTilt) {
+    HeadlessInput input;
+    std::vector<AppEvent> events;
+    auto poll = [&] {
+        InputState state;
+        input.Poll(state, events);
+        return state;
+    };
+    InputState s = poll();
+    EXPECT_EQ(s.tiltSource, TiltSource::Flat);
+    EXPECT_FALSE(s.motionSensor);
+    input.SetEmulatedTilt({0, -0.2f, -0.98f}, TiltSource::Mouse);
+    s = poll();
+    EXPECT_EQ(s.tiltSource, TiltSource::Mouse);
+    EXPECT_FALSE(s.motionSensor);
+    input.SetAcceleration({0.1f, 0, -0.99f});
+    s = poll();
+    EXPECT_EQ(s.tiltSource, TiltSource::Sensor);
+    EXPECT_TRUE(s.motionSensor);
+    input.SetAcceleration({0, 0, -1});  // a sensor lying still is still there
+    s = poll();
+    EXPECT_EQ(s.tiltSource, TiltSource::Sensor);
+    EXPECT_TRUE(s.motionSensor);
 }
 
 }  // namespace
