@@ -252,7 +252,7 @@ void GUIRoot::Update() {
     bool back = Input::BackPressed() && !ControlsScreen::TakesBackKey();
     // On a desktop the keyboard's back key toggles the pause: the pause screen's Escape
     // resumes, where a gamepad's or a phone's back key leaves for the level selection.
-    bool escape = back && Input::KeyboardBackPressed();
+    bool keyboardBack = back && Input::KeyboardBackPressed();
     const std::string stateBefore = _state;
     if (!_locked && back) {
         if (_state == "Title") {
@@ -264,14 +264,14 @@ void GUIRoot::Update() {
             TriggerEvent("goTitle", -1);
         } else if (_state == "Privacy" || _state == "Legal") {
             TriggerEvent("goTitleDirect", -1);
-        } else if (_state == "ingamepause" && escape) {
+        } else if (_state == "ingamepause" && keyboardBack) {
             gm->OnEvent(GameManager::Events::LevelContinue);
         } else if (_state == "ingame" || _state == "ingamepause" || _state == "ingameFail" || _state == "Level_Win") {
             TriggerEvent("goSelect", -1);
         }
     }
-    // Not subject to the lock; the table above has no row for the running level, so one
-    // press never does both.
+    // Not subject to the lock. The table above has no row for the running level, and a
+    // press that just resumed from the pause screen must not pause again.
     if (back && stateBefore == "Level_Run" && _state == "Level_Run" &&
         gm->CurrentState() != GameManager::States::WaitToShowResult) {
         gm->OnEvent(GameManager::Events::Pause);
