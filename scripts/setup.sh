@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libsqlite3-dev libfmt-dev libcli11-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  libsdl2-dev libx11-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libimgui-dev libstb-dev libfreetype-dev libpng-dev libopenal-dev libopenal1
   xvfb xauth
 )

@@ -123,7 +123,7 @@ void Engine::PollInput() {
     _phase = Phase::Input;
     _services->BeginFrame();
     Debug::DeliverQueued();
-    _input.pointerPressed = _input.pointerReleased = _input.backPressed = false;
+    _input.pointerPressed = _input.pointerReleased = _input.backPressed = _input.keyboardBackPressed = false;
     _input.lastKeyName.clear();
     _appEvents.clear();
     _inputBackend->Poll(_input, _appEvents);
@@ -547,6 +547,7 @@ bool Input::PointerHeld() { return Engine::Current().GetInput().pointerHeld; }
 bool Input::PointerPressed() { return Engine::Current().GetInput().pointerPressed; }
 bool Input::PointerReleased() { return Engine::Current().GetInput().pointerReleased; }
 bool Input::BackPressed() { return Engine::Current().GetInput().backPressed; }
+bool Input::KeyboardBackPressed() { return Engine::Current().GetInput().keyboardBackPressed; }
 const std::string& Input::LastKeyName() { return Engine::Current().GetInput().lastKeyName; }
 TiltSource Input::ActiveTiltSource() { return Engine::Current().GetInput().tiltSource; }
 bool Input::HasMotionSensor() { return Engine::Current().GetInput().motionSensor; }

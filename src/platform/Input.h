@@ -23,6 +23,9 @@ struct InputState {
     bool pointerPressed = false;   // went down this frame
     bool pointerReleased = false;  // went up this frame
     bool backPressed = false;      // the back key went down this frame
+    // ...and it was the keyboard's bound back key (Escape), not a gamepad's or the system's:
+    // on a desktop that key pauses and resumes a running level.
+    bool keyboardBackPressed = false;
     // A key that went down this frame, named as InputSettings names keys; empty if none.
     std::string lastKeyName;
     TiltSource tiltSource = TiltSource::Flat;
@@ -52,6 +55,7 @@ public:
     static bool PointerPressed();
     static bool PointerReleased();
     static bool BackPressed();
+    static bool KeyboardBackPressed();
     static const std::string& LastKeyName();
     static TiltSource ActiveTiltSource();
     static bool HasMotionSensor();

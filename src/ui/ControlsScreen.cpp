@@ -43,6 +43,10 @@ void ControlsScreen::Awake() {
         }
     Wire("Btn_Sensitivity_More", &ControlsScreen::MoreSensitive);
     Wire("Btn_Sensitivity_Less", &ControlsScreen::LessSensitive);
+    Wire("Btn_MouseSensitivity_More", &ControlsScreen::MoreMouseSensitive);
+    Wire("Btn_MouseSensitivity_Less", &ControlsScreen::LessMouseSensitive);
+    WireToggle("Tgl_MouseTilt", _mouseTilt, &InputSettings::SetMouseTilt);
+    WireToggle("Tgl_SensorLean", _sensorLean, &InputSettings::SetSensorLean);
     Wire("Btn_Controls_Defaults", &ControlsScreen::Defaults);
     Wire("Btn_Controls_Back", &ControlsScreen::Close);
     Refresh();
@@ -56,6 +60,19 @@ void ControlsScreen::Wire(const std::string& childName, void (ControlsScreen::*h
     Transform* t = transform().FindInDescendants(childName);
     if (auto* button = t ? t->gameObject().GetComponent<UIButton>() : nullptr)
         button->onClick.Add([this, handler] { (this->*handler)(); });
+}
+
+void ControlsScreen::WireToggle(const std::string& childName, Ref<UIToggle>& into,
+                                void (InputSettings::*set)(bool)) {
+    Transform* t = transform().FindInDescendants(childName);
+    auto* toggle = t ? t->gameObject().GetComponent<UIToggle>() : nullptr;
+    if (!toggle) return;
+    into = toggle;
+    toggle->onChange.Add([this, toggle, set] {
+        InputSettings settings = Input::Settings();
+        (settings.*set)(toggle->Value());
+        Apply(settings);
+    });
 }
 
 void ControlsScreen::Open() {
@@ -118,6 +135,20 @@ void ControlsScreen::LessSensitive() {
     Refresh();
 }
 
+void ControlsScreen::MoreMouseSensitive() {
+    InputSettings settings = Input::Settings();
+    settings.SetMouseSensitivity(settings.MouseSensitivity() + kMouseSensitivityStep);
+    Apply(settings);
+    Refresh();
+}
+
+void ControlsScreen::LessMouseSensitive() {
+    InputSettings settings = Input::Settings();
+    settings.SetMouseSensitivity(settings.MouseSensitivity() - kMouseSensitivityStep);
+    Apply(settings);
+    Refresh();
+}
+
 void ControlsScreen::Defaults() {
     _capturing.reset();
     InputSettings defaults;
@@ -145,6 +176,11 @@ void ControlsScreen::Refresh() {
     }
     if (UILabel* value = LabelOf("Txt_Sensitivity_Value"))
         value->SetText(fmt::format("{}°", std::lround(settings.TiltSensitivity())));
+    if (UILabel* value = LabelOf("Txt_MouseSensitivity_Value"))
+        value->SetText(fmt::format("{}", std::lround(settings.MouseSensitivity())));
+    // Showing the stored value must not store it again.
+    if (UIToggle* toggle = _mouseTilt.Get()) toggle->SetValue(settings.MouseTilt(), false);
+    if (UIToggle* toggle = _sensorLean.Get()) toggle->SetValue(settings.SensorLean(), false);
 }
 
 Go_Controls::Go_Controls() { Receive("OnClick", &Go_Controls::OnClickLocal); }

@@ -1,5 +1,6 @@
-// The controls window: which keys tilt the board and which one goes back, and how far the
-// keys tilt it. A key button waits for the next key pressed; every change is stored at once.
+// The controls window: which keys tilt the board and which one goes back, how far the keys
+// tilt it, the mouse tilt and its sensitivity, and whether the board shows its lean under a
+// motion sensor. A key button waits for the next key pressed; every change is stored at once.
 // It opens over whatever screen is showing and takes the back key while it is open.
 #pragma once
 
@@ -15,6 +16,7 @@
 namespace engine {
 class GameObject;
 class UILabel;
+class UIToggle;
 }  // namespace engine
 
 namespace tiltmaze {
@@ -24,7 +26,9 @@ using namespace engine;
 class ControlsScreen : public Component {
 public:
     // Steps of the sensitivity buttons, in degrees of lean at full deflection.
-    static constexpr float kSensitivityStep = 5;
+    static constexpr float kSensitivityStep = 2;
+    // Steps of the mouse sensitivity buttons, in degrees per 100 pixels.
+    static constexpr float kMouseSensitivityStep = 1;
 
     static ControlsScreen* Instance();
     void Open();
@@ -52,11 +56,15 @@ private:
     void Apply(const InputSettings& settings);
     void MoreSensitive();
     void LessSensitive();
+    void MoreMouseSensitive();
+    void LessMouseSensitive();
+    void WireToggle(const std::string& childName, Ref<UIToggle>& into, void (InputSettings::*set)(bool));
     void Defaults();
     void Refresh();
     UILabel* LabelOf(const std::string& childName);
 
     Ref<GameObject> _panel;
+    Ref<UIToggle> _mouseTilt, _sensorLean;
     std::vector<KeyButton> _keys;
     std::optional<std::pair<InputSettings::Action, int>> _capturing;
     std::uint64_t _closedFrame = ~std::uint64_t{0};

@@ -250,6 +250,10 @@ void GUIRoot::Update() {
     GameManager* gm = GameManager::Instance();
     // The controls window, when open, answers the back key itself.
     bool back = Input::BackPressed() && !ControlsScreen::TakesBackKey();
+    // On a desktop the keyboard's back key toggles the pause: the pause screen's Escape
+    // resumes, where a gamepad's or a phone's back key leaves for the level selection.
+    bool keyboardBack = back && Input::KeyboardBackPressed();
+    const std::string stateBefore = _state;
     if (!_locked && back) {
         if (_state == "Title") {
             Trace::Event("quit");
@@ -260,13 +264,16 @@ void GUIRoot::Update() {
             TriggerEvent("goTitle", -1);
         } else if (_state == "Privacy" || _state == "Legal") {
             TriggerEvent("goTitleDirect", -1);
+        } else if (_state == "ingamepause" && keyboardBack) {
+            gm->OnEvent(GameManager::Events::LevelContinue);
         } else if (_state == "ingame" || _state == "ingamepause" || _state == "ingameFail" || _state == "Level_Win") {
             TriggerEvent("goSelect", -1);
         }
     }
-    // Not subject to the lock; the table above has no row for the running level, so one
-    // press never does both.
-    if (back && _state == "Level_Run" && gm->CurrentState() != GameManager::States::WaitToShowResult) {
+    // Not subject to the lock. The table above has no row for the running level, and a
+    // press that just resumed from the pause screen must not pause again.
+    if (back && stateBefore == "Level_Run" && _state == "Level_Run" &&
+        gm->CurrentState() != GameManager::States::WaitToShowResult) {
         gm->OnEvent(GameManager::Events::Pause);
         TriggerEvent("ingamepause", -1);
     }
@@ -342,12 +349,29 @@ void GUIRoot::ShowLevelRun() {
             calibrateInfo->SetActive(false);
         }
         if (calibrateGO) calibrateGO->SetActive(true);
-        CursorFree();
+        CaptureMouseForTilt();
     }
     if (dragArea) dragArea->SetActive(joyEnabled);
     // In drag mode the board is the drag's: a tap there must not be swallowed.
     if (invisibleButton) invisibleButton->SetActive(!joyEnabled);
     TriggerEvent("HideCalibrationCenter", -1);
+}
+
+void GUIRoot::CaptureMouseForTilt() {
+    if (joyEnabled || !Input::Settings().MouseTilt()) {
+        CursorFree();
+        return;
+    }
+    Cursor::SetVisible(false);
+    Cursor::SetLockMode(CursorLockMode::Locked);
+}
+
+void GUIRoot::OnApplicationPause(bool paused) {
+    // The pointer belongs to the other window while the game is away.
+    if (paused)
+        CursorFree();
+    else if (_state == "Level_Run" && !joyEnabled)
+        CaptureMouseForTilt();
 }
 
 void GUIRoot::UpdateTargetsToWin(const std::string& text) {

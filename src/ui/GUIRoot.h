@@ -73,6 +73,7 @@ public:
     void OnEnable() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnApplicationPause(bool paused) override;
 
     const std::string myName = "GUIRoot";
 
@@ -109,6 +110,9 @@ private:
     void OpenCheckboxes(float t_yPos);
     void CloseCheckboxes();
     void ShowLevelRun();
+    // While a level runs in tilt mode with the mouse tilt on, the pointer is hidden and
+    // captured so that moving the mouse leans the board; otherwise it is free.
+    void CaptureMouseForTilt();
     void ShowLevelWin();
     void ShowLevelSelect();
     void DisplayLevelTexture();

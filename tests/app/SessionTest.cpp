@@ -153,6 +153,32 @@ expect screen Level_Run
     EXPECT_TRUE(Traced(R"("kind":"command","name":"HideShowTouch")"));
 }
 
+TEST_F(SessionTest, EscapePausesAndResumesALevelWhereOtherBackKeysLeaveThePause) {
+    ASSERT_EQ(Play(std::string(kToFirstLevel) + R"(tap Btn_Start
+seconds 1
+key Escape
+frames 1
+expect screen ingamepause
+expect state Paused
+key Escape
+frames 1
+expect screen Level_Run
+expect state Ingame
+key back            # a gamepad's or a phone's
+frames 1
+expect screen ingamepause
+key back
+frames 1
+expect screen Level_Select
+tap-level 0
+seconds 1
+key Escape          # elsewhere it goes back as before
+frames 1
+expect screen Level_Select
+)"),
+              0);
+}
+
 TEST_F(SessionTest, AWonLevelShowsItsStarsAndKeepsThemAfterARestart) {
     ASSERT_EQ(Play(std::string(kToFirstLevel) + R"(tap Btn_Start
 route
@@ -204,12 +230,19 @@ key Escape          # gives up on the change
 frames 2
 tap Btn_Sensitivity_More
 frames 1
+tap Tgl_MouseTilt
+tap Btn_MouseSensitivity_More
+tap Tgl_SensorLean
+frames 1
 key back            # closes the window, and only the window
 frames 2
 expect screen Title
 expect stored inputKey_TiltUp_0 I
 expect stored inputKey_TiltDown_1 S
-expect stored tiltSensitivity 30
+expect stored tiltSensitivity 14
+expect stored mouseTilt 1
+expect stored mouseSensitivity 7
+expect stored sensorLean 1
 )"),
               0);
     EXPECT_FALSE(Traced(R"("kind":"quit")"));

@@ -2,6 +2,7 @@
 // (loading at start, applying to the backend, the key a rebinding screen captures).
 #include <gtest/gtest.h>
 
+#include "platform/EmulatedTilt.h"
 #include "platform/Engine.h"
 #include "platform/InputSettings.h"
 #include "platform/KeyValueStore.h"
@@ -19,7 +20,7 @@ TEST(InputSettingsTest, DefaultsAndBindingMovesAKeyOffItsOldSlot) {
     EXPECT_EQ(s.Key(Action::TiltRight, 1), "D");
     EXPECT_EQ(s.Key(Action::Back, 0), "Escape");
     EXPECT_EQ(s.ActionFor("a"), Action::TiltLeft);
-    EXPECT_FLOAT_EQ(s.TiltSensitivity(), 25);
+    EXPECT_FLOAT_EQ(s.TiltSensitivity(), EmulatedTilt::kDefaultSensitivity);
 
     s.Bind(Action::TiltUp, 0, "s");  // S tilted down until now
     EXPECT_EQ(s.ActionFor("S"), Action::TiltUp);
@@ -57,6 +58,7 @@ TEST(InputSettingsTest, StoreRoundTripKeepsUnboundSlotsAndOtherKeys) {
 }
 
 TEST(InputSettingsTest, UnreadableValuesFallBackToDefaults) {
+    constexpr float kDefault = EmulatedTilt::kDefaultSensitivity;
     struct Case {
         const char* key;
         std::variant<int, std::string> stored;
@@ -64,14 +66,14 @@ TEST(InputSettingsTest, UnreadableValuesFallBackToDefaults) {
         float sensitivity;
     };
     const Case cases[] = {
-        {"inputKey_TiltUp_0", 7, "Up", 25},
-        {"inputKey_TiltUp_0", std::string("Up\nDown"), "Up", 25},
-        {"inputKey_TiltUp_0", std::string(200, 'K'), "Up", 25},
-        {"inputKey_TiltUp_0", std::string("Keypad 8"), "Keypad 8", 25},
-        {"tiltSensitivity", std::string("steep"), "Up", 25},
-        {"tiltSensitivity", std::string("12.5 degrees"), "Up", 25},
-        {"tiltSensitivity", std::string("nan"), "Up", 25},
-        {"tiltSensitivity", 40, "Up", 25},
+        {"inputKey_TiltUp_0", 7, "Up", kDefault},
+        {"inputKey_TiltUp_0", std::string("Up\nDown"), "Up", kDefault},
+        {"inputKey_TiltUp_0", std::string(200, 'K'), "Up", kDefault},
+        {"inputKey_TiltUp_0", std::string("Keypad 8"), "Keypad 8", kDefault},
+        {"tiltSensitivity", std::string("steep"), "Up", kDefault},
+        {"tiltSensitivity", std::string("12.5 degrees"), "Up", kDefault},
+        {"tiltSensitivity", std::string("nan"), "Up", kDefault},
+        {"tiltSensitivity", 40, "Up", kDefault},
         {"tiltSensitivity", std::string("1e9"), "Up", 60},
         {"tiltSensitivity", std::string("12.5"), "Up", 12.5f},
     };
@@ -109,8 +111,46 @@ TEST(InputSettingsTest, EngineLoadsAppliesAndStoresThemAndReportsTheKeyPressed) 
     input->PressKey("F");
     engine.RunFrame();
     EXPECT_EQ(Input::LastKeyName(), "F");
+    EXPECT_FALSE(Input::BackPressed());
     engine.RunFrame();
     EXPECT_EQ(Input::LastKeyName(), "");
+
+    // The bound back key is the keyboard's; a gamepad's or a phone's is not.
+    input->PressKey("Q");
+    engine.RunFrame();
+    EXPECT_TRUE(Input::BackPressed());
+    EXPECT_TRUE(Input::KeyboardBackPressed());
+    input->PressBack();
+    engine.RunFrame();
+    EXPECT_TRUE(Input::BackPressed());
+    EXPECT_FALSE(Input::KeyboardBackPressed());
+    engine.RunFrame();
+    EXPECT_FALSE(Input::BackPressed() || Input::KeyboardBackPressed());
+}
+
+TEST(InputSettingsTest, HeadlessInputTellsWhatLeansTheTilt) {
+    HeadlessInput input;
+    std::vector<AppEvent> events;
+    auto poll = [&] {
+        InputState state;
+        input.Poll(state, events);
+        return state;
+    };
+    InputState s = poll();
+    EXPECT_EQ(s.tiltSource, TiltSource::Flat);
+    EXPECT_FALSE(s.motionSensor);
+    input.SetEmulatedTilt({0, -0.2f, -0.98f}, TiltSource::Mouse);
+    s = poll();
+    EXPECT_EQ(s.tiltSource, TiltSource::Mouse);
+    EXPECT_FALSE(s.motionSensor);
+    input.SetAcceleration({0.1f, 0, -0.99f});
+    s = poll();
+    EXPECT_EQ(s.tiltSource, TiltSource::Sensor);
+    EXPECT_TRUE(s.motionSensor);
+    input.SetAcceleration({0, 0, -1});  // a sensor lying still is still there
+    s = poll();
+    EXPECT_EQ(s.tiltSource, TiltSource::Sensor);
+    EXPECT_TRUE(s.motionSensor);
 }
 
 }  // namespace

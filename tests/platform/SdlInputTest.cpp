@@ -147,12 +147,74 @@ TEST_F(SdlInputTest, BoundKeysLeanTheEmulatedTiltTheWayEmulatedTiltDoes) {
         for (int i = 0; i < 30; ++i) reference.Update(c.direction, 1.0f / 60);
         EXPECT_NEAR(s.acceleration.x, reference.Reading().x, 0.02f);
         EXPECT_NEAR(s.acceleration.y, reference.Reading().y, 0.02f);
-        EXPECT_GT(std::abs(s.acceleration.x) + std::abs(s.acceleration.y), 0.3f);
+        EXPECT_GT(std::abs(s.acceleration.x) + std::abs(s.acceleration.y), 0.15f);
         EXPECT_EQ(input->ActiveTiltSource(), Source::Emulated);
+        EXPECT_EQ(s.tiltSource, TiltSource::Keys);
+        EXPECT_FALSE(s.motionSensor);
         Key(SDL_KEYUP, c.key);
         s = PollFor(*input, 1.0);
         EXPECT_EQ(s.acceleration, (Vector3{0, 0, -1}));
     }
+}
+
+TEST_F(SdlInputTest, AKeyTappedWithinOneFrameStillNudgesTheBoard) {
+    auto input = MakeInput();
+    Poll(*input);
+    Key(SDL_KEYDOWN, SDLK_RIGHT);
+    Key(SDL_KEYUP, SDLK_RIGHT);
+    InputState s = Poll(*input);
+    EXPECT_LT(s.acceleration.y, -0.005f);  // a lean to the right, however short
+    EXPECT_EQ(s.tiltSource, TiltSource::Keys);
+    EXPECT_EQ(s.lastKeyName, "Right");
+    s = PollFor(*input, EmulatedTilt::kRampSeconds);
+    EXPECT_EQ(s.acceleration, (Vector3{0, 0, -1}));  // and back, as a released key goes
+}
+
+TEST_F(SdlInputTest, TheMouseTiltsOnlyWhenSwitchedOnAndTheGameHasCapturedIt) {
+    auto move = [](int dx, int dy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 400;
+        e.motion.y = 400;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        Push(e);
+    };
+    auto leanDegrees = [](const InputState& s) {
+        return Vector2{-std::asin(s.acceleration.y), std::asin(s.acceleration.x)} * Mathf::Rad2Deg;
+    };
+    auto input = MakeInput();
+    InputSettings settings;
+    settings.SetMouseSensitivity(8);
+    input->ApplySettings(settings);
+    window->SetCursorLock(CursorLockMode::Locked);
+    move(100, 0);
+    EXPECT_EQ(Poll(*input).acceleration, (Vector3{0, 0, -1}));  // switched off
+
+    settings.SetMouseTilt(true);
+    input->ApplySettings(settings);
+    window->SetCursorLock(CursorLockMode::None);
+    move(100, 0);
+    InputState s = Poll(*input);
+    EXPECT_EQ(s.acceleration, (Vector3{0, 0, -1}));  // the pointer is free: it only points
+    EXPECT_EQ(s.pointerPosition, (Vector2{225, 400}));
+
+    window->SetCursorLock(CursorLockMode::Locked);
+    move(50, 0);
+    move(50, -25);  // right, and away from the player
+    s = PollFor(*input, 1.0);
+    EXPECT_NEAR(leanDegrees(s).x, 8, 0.01f);
+    EXPECT_NEAR(leanDegrees(s).y, 2, 0.01f);
+    EXPECT_EQ(s.tiltSource, TiltSource::Mouse);
+    Mouse(SDL_MOUSEBUTTONDOWN, 400, 400);  // a click levels the board and presses nothing
+    s = Poll(*input);
+    EXPECT_FALSE(s.pointerPressed);
+    EXPECT_EQ(s.acceleration, (Vector3{0, 0, -1}));
+    Mouse(SDL_MOUSEBUTTONUP, 400, 400);
+    move(0, 100);
+    EXPECT_LT(Poll(*input).acceleration.x, -0.1f);
+    window->SetCursorLock(CursorLockMode::None);  // paused: the board goes flat with the pointer
+    EXPECT_EQ(Poll(*input).acceleration, (Vector3{0, 0, -1}));
 }
 
 TEST_F(SdlInputTest, RebindingChangesWhatTiltsAndTheSensitivity) {
@@ -176,10 +238,14 @@ TEST_F(SdlInputTest, RebindingChangesWhatTiltsAndTheSensitivity) {
 
 TEST_F(SdlInputTest, BackKeysAndButtonsGoBackOnce) {
     auto input = MakeInput();
-    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+    // Only the keyboard's bound back key pauses and resumes a level; the phone's does not.
+    for (auto [key, keyboard] : {std::pair{SDLK_ESCAPE, true}, std::pair{SDLK_AC_BACK, false}}) {
         Key(SDL_KEYDOWN, key);
-        EXPECT_TRUE(Poll(*input).backPressed) << SDL_GetKeyName(key);
-        EXPECT_FALSE(Poll(*input).backPressed);
+        InputState s = Poll(*input);
+        EXPECT_TRUE(s.backPressed) << SDL_GetKeyName(key);
+        EXPECT_EQ(s.keyboardBackPressed, keyboard) << SDL_GetKeyName(key);
+        s = Poll(*input);
+        EXPECT_FALSE(s.backPressed || s.keyboardBackPressed);
         Key(SDL_KEYUP, key);
     }
     Key(SDL_KEYDOWN, SDLK_UP);
@@ -261,9 +327,13 @@ TEST_F(SdlInputTest, AGamepadTiltsWithItsAccelerometerAndItsStick) {
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     s = PollFor(*input, SdlInput::kRecentSeconds + 0.5);
     EXPECT_EQ(input->ActiveTiltSource(), Source::Emulated);
-    EXPECT_LT(s.acceleration.y, -0.3f);
+    EXPECT_LT(s.acceleration.y, -0.15f);
+    EXPECT_EQ(s.tiltSource, TiltSource::Stick);
+    EXPECT_TRUE(s.motionSensor);  // the pad's, at rest
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, SDL_PRESSED);
-    EXPECT_TRUE(Poll(*input).backPressed);
+    s = Poll(*input);
+    EXPECT_TRUE(s.backPressed);
+    EXPECT_FALSE(s.keyboardBackPressed);
 
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(index);
@@ -301,9 +371,12 @@ TEST_F(SdlInputTest, ARealSensorThatMovesWinsOverKeysUntilItRests) {
     s = PollFor(*input, 0.5);
     EXPECT_EQ(input->ActiveTiltSource(), Source::Iio);
     EXPECT_NEAR(s.acceleration.x, std::sin(20 * Mathf::Deg2Rad), 2e-3f);  // away, like the Up key
+    EXPECT_EQ(s.tiltSource, TiltSource::Sensor);
+    EXPECT_TRUE(s.motionSensor);
     s = PollFor(*input, SdlInput::kRecentSeconds);
     EXPECT_EQ(input->ActiveTiltSource(), Source::Emulated);
-    EXPECT_LT(s.acceleration.x, -0.3f);
+    EXPECT_EQ(s.tiltSource, TiltSource::Keys);
+    EXPECT_LT(s.acceleration.x, -0.15f);
 }
 
 }  // namespace

@@ -310,6 +310,35 @@ label = { text = "", size = 40, color = [0.2, 0.2, 0.2] }
     EXPECT_EQ(input->Value(), "4");
 }
 
+TEST_F(UiRendererTest, AKeyTappedWithinOneFrameStillCounts) {
+    GameObject* root = Build(R"(
+[[node]]
+path = "UI/Field"
+sprite = { name = "field" }
+input = { placeholder = "Your age" }
+touch = { size = [300, 90] }
+label = { text = "", size = 40, color = [0.2, 0.2, 0.2] }
+)");
+    ASSERT_NE(root, nullptr);
+    auto* input = GameObject::Find("Field")->GetComponent<UIInput>();
+    int submits = 0;
+    input->onSubmit.Add([&] { ++submits; });
+    EXPECT_TRUE(UISystem::Click(*GameObject::Find("Field")));
+    ui.engine->RunFrames(3);
+    UiRenderer::PostTextInput("42");
+    ui.engine->RunFrame();
+    // Both between two frames, as a quick finger or a script presses them.
+    UiRenderer::PostKey(UiRenderer::Key::Backspace, true);
+    UiRenderer::PostKey(UiRenderer::Key::Backspace, false);
+    ui.engine->RunFrames(2);
+    EXPECT_EQ(input->Value(), "4");
+    UiRenderer::PostKey(UiRenderer::Key::Return, true);
+    UiRenderer::PostKey(UiRenderer::Key::Return, false);
+    ui.engine->RunFrames(2);
+    EXPECT_EQ(submits, 1);
+    EXPECT_FALSE(input->Focused());
+}
+
 // The real game on a window: every screen it shows, as pictures in the temp directory
 // (ui-<screen>.png, German ones ui-de-<screen>.png) for a person to look at.
 class GameScreensTest : public ::testing::Test {

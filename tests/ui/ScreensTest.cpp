@@ -8,6 +8,7 @@
 #include "level/LevelMain.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
@@ -105,6 +106,44 @@ TEST_F(ScreensTest, TappingTheBoardPausesATiltedLevelButNotADraggedOne) {
         tapAt(outside);
         EXPECT_EQ(gui->state(), "Level_Run") << "a tap off the drag area at y " << outside.y;
     }
+}
+
+TEST_F(ScreensTest, TheMouseIsCapturedOnlyWhileALevelRunsWithTheMouseTiltOn) {
+    auto captured = [] { return Cursor::LockMode() == CursorLockMode::Locked && !Cursor::Visible(); };
+    auto& input = static_cast<HeadlessInput&>(engine.GetInputBackend());
+    InputSettings settings = Input::Settings();
+    settings.SetMouseTilt(true);
+    Input::SetSettings(settings);
+    OpenFirstLevel();
+    EXPECT_FALSE(captured());  // the start screen has buttons to point at
+    Tap("Btn_Start");
+    EXPECT_TRUE(captured());
+    Tap("Btn_Pause");
+    EXPECT_FALSE(captured());
+    EXPECT_EQ(Cursor::LockMode(), CursorLockMode::None);
+    UISystem::Click(*Child("Level_Restart", "Btn_Pause"));  // resume
+    EXPECT_TRUE(captured());
+    input.SendAppEvent(AppEvent::Kind::Pause);  // another window took the focus
+    engine.RunFrame();
+    EXPECT_FALSE(captured());
+    input.SendAppEvent(AppEvent::Kind::Resume);
+    engine.RunFrame();
+    EXPECT_TRUE(captured());
+    gm->OnEvent(E::IngameFail);
+    EXPECT_FALSE(captured());
+
+    // Steering by dragging, or the mouse tilt off: the pointer stays free.
+    gui->SetControler(1);
+    Tap("Btn_Continue");
+    EXPECT_EQ(gui->state(), "Level_Run");
+    EXPECT_NE(Cursor::LockMode(), CursorLockMode::Locked);
+    Tap("Btn_Pause");
+    gui->SetControler(0);
+    settings.SetMouseTilt(false);
+    Input::SetSettings(settings);
+    UISystem::Click(*Child("Level_Restart", "Btn_Pause"));
+    EXPECT_EQ(gui->state(), "Level_Run");
+    EXPECT_FALSE(captured());
 }
 
 TEST_F(ScreensTest, ContinueOpensTheWaitingLevelAndNamesItself) {

@@ -10,15 +10,30 @@ void HeadlessInput::SetPointer(Vector2 position, bool held) {
     _held = held;
 }
 
+void HeadlessInput::SetEmulatedTilt(Vector3 a, TiltSource source) {
+    _acceleration = a;
+    _emulatedBy = source;
+}
+
+void HeadlessInput::PressKey(std::string name) {
+    if (_settings.ActionFor(name) == InputSettings::Action::Back) _back = _keyboardBack = true;
+    _key = std::move(name);
+}
+
 void HeadlessInput::Poll(InputState& state, std::vector<AppEvent>& events) {
     state.acceleration = _acceleration;
+    bool flat = _acceleration == Vector3{0, 0, -1};
+    state.motionSensor = _sensor;
+    state.tiltSource = _emulatedBy ? (flat ? TiltSource::Flat : *_emulatedBy)
+                                   : (_sensor ? TiltSource::Sensor : TiltSource::Flat);
     state.pointerPosition = _pointer;
     state.pointerHeld = _held;
     state.pointerPressed = _held && !_wasHeld;
     state.pointerReleased = !_held && _wasHeld;
     _wasHeld = _held;
     state.backPressed = _back;
-    _back = false;
+    state.keyboardBackPressed = _keyboardBack;
+    _back = _keyboardBack = false;
     state.lastKeyName = std::move(_key);
     _key.clear();
     events.insert(events.end(), _events.begin(), _events.end());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,20 +41,31 @@ class HeadlessInput final : public InputBackend {
 public:
     void Poll(InputState& state, std::vector<AppEvent>& events) override;
 
-    void SetAcceleration(Vector3 a) { _acceleration = a; }
+    // A reading of the accelerometer, as from a real motion sensor.
+    void SetAcceleration(Vector3 a) {
+        _acceleration = a;
+        _emulatedBy.reset();
+        _sensor = true;
+    }
+    // Readings come from the emulated tilt (keys, stick or mouse) instead: no motion sensor.
+    void SetEmulatedTilt(Vector3 a, TiltSource source);
     void SetPointer(Vector2 position, bool held);
+    // The back key of a gamepad or a phone.
     void PressBack() { _back = true; }
-    // A key going down, by name, as a rebinding screen sees it.
-    void PressKey(std::string name) { _key = std::move(name); }
+    // A key going down, by name, as a rebinding screen sees it; a key bound to going back
+    // is also the keyboard's back key.
+    void PressKey(std::string name);
     void SendAppEvent(AppEvent::Kind kind) { _events.push_back({kind}); }
     void ApplySettings(const InputSettings& settings) override { _settings = settings; }
     const InputSettings& AppliedSettings() const { return _settings; }
 
 private:
     Vector3 _acceleration{0, 0, -1};
+    std::optional<TiltSource> _emulatedBy;
+    bool _sensor = false;
     Vector2 _pointer;
     bool _held = false, _wasHeld = false;
-    bool _back = false;
+    bool _back = false, _keyboardBack = false;
     std::string _key;
     std::vector<AppEvent> _events;
     InputSettings _settings;

@@ -148,6 +148,11 @@ struct UiRenderer::Impl {
     bool focusPending = false;
     bool wasActive = false;
     bool textInputOn = false;
+    // This version of ImGui sees only whether a key is down when a frame starts: a key
+    // released in the frame it went down in would never be seen. Such releases wait here
+    // for the end of the frame that saw the key.
+    std::vector<SDL_Scancode> wentDown;
+    std::vector<SDL_Event> lateReleases;
 
     float Measure(std::string_view text, float points, bool bold) const {
         ImFont* font = fonts.Measurer(bold);
@@ -220,7 +225,11 @@ void UiRenderer::Impl::OnEvent(const SDL_Event& e) {
     if (!backends) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context);
-    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_KEYDOWN) wentDown.push_back(e.key.keysym.scancode);
+    if (e.type == SDL_KEYUP && std::find(wentDown.begin(), wentDown.end(), e.key.keysym.scancode) != wentDown.end())
+        lateReleases.push_back(e);
+    else
+        ImGui_ImplSDL2_ProcessEvent(&e);
     ImGui::SetCurrentContext(previous);
 
     auto areaAt = [&](float x, float y) -> UITextList* {
@@ -690,6 +699,9 @@ void UiRenderer::Draw(const Viewport& viewport) {
     m.RunField();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m.wentDown.clear();
+    for (const SDL_Event& e : m.lateReleases) ImGui_ImplSDL2_ProcessEvent(&e);
+    m.lateReleases.clear();
 
     // Phones show their keyboard only while the field wants text.
     if (io.WantTextInput != m.textInputOn) {

@@ -93,11 +93,20 @@ struct SdlInput::Impl {
     std::deque<Transition> transitions;
     bool held = false;
 
-    // Keys.
+    // Keys. A key that went down since the last poll steers for this frame even when it
+    // is already up again, so a tap quicker than a frame still nudges the board.
     std::vector<SDL_Keycode> heldKeys;
+    std::vector<SDL_Keycode> tappedKeys;
     std::array<std::vector<SDL_Keycode>, InputSettings::kActionCount> bound;
     bool back = false;
+    bool keyboardBack = false;
     std::string lastKey;
+
+    // Mouse tilt: on in the settings, and the game has captured the pointer for it.
+    bool mouseTiltWanted = false;
+    float mouseSensitivity = InputSettings::kDefaultMouseSensitivity;
+    bool mouseTilting = false;
+    Vector2 mouseMotion;  // window pixels since the last poll, x right, y down
 
     // The application.
     bool focused = true, minimized = false, background = false, active = true;
@@ -112,6 +121,7 @@ struct SdlInput::Impl {
     std::optional<IioAccelerometer> iio;
     RealTilt iioTilt{TiltSource::Iio};
     TiltSource source = TiltSource::Flat;
+    engine::TiltSource emulatedBy = engine::TiltSource::Keys;
 
     void Handle(const SDL_Event& e);
     void HandleWindow(const SDL_WindowEvent& e);
@@ -123,7 +133,10 @@ struct SdlInput::Impl {
     void RemoveController(SDL_JoystickID id);
     Controller* FindController(SDL_JoystickID id);
     bool Bound(InputSettings::Action action, SDL_Keycode key) const;
-    Vector2 Steering() const;
+    Vector2 KeySteering() const;
+    Vector2 StickSteering() const;
+    bool MouseTilting() const { return mouseTiltWanted && window.CursorLock() == CursorLockMode::Locked; }
+    engine::TiltSource PublicSource() const;
     Vector3 ChooseTilt(bool steering);
     Vector2 FingerToScreen(float x, float y) const;
 };
@@ -145,13 +158,20 @@ void SdlInput::Impl::Handle(const SDL_Event& e) {
             if (e.key.repeat || (keysTaken && keysTaken())) break;
             SDL_Keycode key = e.key.keysym.sym;
             if (std::find(heldKeys.begin(), heldKeys.end(), key) == heldKeys.end()) heldKeys.push_back(key);
-            if (key == SDLK_AC_BACK || Bound(InputSettings::Action::Back, key)) back = true;
+            if (std::find(tappedKeys.begin(), tappedKeys.end(), key) == tappedKeys.end()) tappedKeys.push_back(key);
+            if (key == SDLK_AC_BACK) back = true;
+            if (Bound(InputSettings::Action::Back, key)) back = keyboardBack = true;
             if (const char* name = SDL_GetKeyName(key); name && *name) lastKey = name;
             break;
         }
         case SDL_KEYUP: std::erase(heldKeys, e.key.keysym.sym); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            // The captured pointer is hidden and points at nothing: a click levels the board.
+            if (MouseTilting()) {
+                emulated.ResetMouseLean();
+                break;
+            }
             if (owner == Owner::None) Press(Owner::Mouse, window.WindowToScreen(e.button.x, e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
@@ -160,6 +180,10 @@ void SdlInput::Impl::Handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (MouseTilting()) {
+                mouseMotion = mouseMotion + Vector2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};
+                break;
+            }
             if (owner == Owner::None || owner == Owner::Mouse) position = window.WindowToScreen(e.motion.x, e.motion.y);
             break;
         case SDL_FINGERDOWN:
@@ -271,19 +295,32 @@ bool SdlInput::Impl::Bound(InputSettings::Action action, SDL_Keycode key) const 
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-Vector2 SdlInput::Impl::Steering() const {
+Vector2 SdlInput::Impl::KeySteering() const {
     using A = InputSettings::Action;
     auto heldAny = [&](A action) {
-        return std::any_of(heldKeys.begin(), heldKeys.end(), [&](SDL_Keycode k) { return Bound(action, k); });
+        auto bound = [&](SDL_Keycode k) { return Bound(action, k); };
+        return std::any_of(heldKeys.begin(), heldKeys.end(), bound) ||
+               std::any_of(tappedKeys.begin(), tappedKeys.end(), bound);
     };
-    Vector2 keys{static_cast<float>(heldAny(A::TiltRight)) - static_cast<float>(heldAny(A::TiltLeft)),
-                 static_cast<float>(heldAny(A::TiltUp)) - static_cast<float>(heldAny(A::TiltDown))};
+    return {static_cast<float>(heldAny(A::TiltRight)) - static_cast<float>(heldAny(A::TiltLeft)),
+            static_cast<float>(heldAny(A::TiltUp)) - static_cast<float>(heldAny(A::TiltDown))};
+}
+
+Vector2 SdlInput::Impl::StickSteering() const {
     Vector2 stick;
     for (const Controller& c : controllers) {
         Vector2 v = StickDirection(c.handle);
         if (v.Magnitude() > stick.Magnitude()) stick = v;
     }
-    return keys + stick;
+    return stick;
+}
+
+engine::TiltSource SdlInput::Impl::PublicSource() const {
+    switch (source) {
+        case TiltSource::Flat: return engine::TiltSource::Flat;
+        case TiltSource::Emulated: return emulatedBy;
+        default: return engine::TiltSource::Sensor;
+    }
 }
 
 Vector3 SdlInput::Impl::ChooseTilt(bool steering) {
@@ -302,10 +339,9 @@ Vector3 SdlInput::Impl::ChooseTilt(bool steering) {
         source = recent->source;
         return recent->reading;
     }
-    Vector3 lean = emulated.Reading();
-    if (steering || std::abs(lean.x) > 1e-3f || std::abs(lean.y) > 1e-3f) {
+    if (steering || emulated.Leaning()) {
         source = TiltSource::Emulated;
-        return lean;
+        return emulated.Reading();
     }
     if (latest) {
         source = latest->source;
@@ -376,6 +412,8 @@ void SdlInput::ApplySettings(const InputSettings& settings) {
         }
     }
     _impl->emulated.SetSensitivity(settings.TiltSensitivity());
+    _impl->mouseTiltWanted = settings.MouseTilt();
+    _impl->mouseSensitivity = settings.MouseSensitivity();
 }
 
 void SdlInput::Poll(InputState& state, std::vector<AppEvent>& events) {
@@ -390,11 +428,33 @@ void SdlInput::Poll(InputState& state, std::vector<AppEvent>& events) {
     if (impl.iio)
         if (std::optional<Vector3> g = impl.iio->Read(impl.now)) impl.iioTilt.Feed(FromDeviceAxes(*g), impl.now);
 
-    Vector2 steering = impl.Steering();
+    // The mouse leans the board like a hand resting on it: the lean stays where the hand
+    // leaves it and does not drift back, so holding a slope takes no constant motion and
+    // the board's visible lean shows where flat is; a click levels it. Letting go of the
+    // pointer (pause, Escape, focus lost) levels it too, so a run resumes flat.
+    bool mouseTilting = impl.MouseTilting();
+    if (mouseTilting && !(impl.mouseMotion == Vector2{})) {
+        float degreesPerPixel = impl.mouseSensitivity / 100;
+        impl.emulated.MoveMouseLean(Vector2{impl.mouseMotion.x, -impl.mouseMotion.y} * degreesPerPixel);
+        impl.emulatedBy = engine::TiltSource::Mouse;
+    }
+    if (!mouseTilting && impl.mouseTilting) impl.emulated.ResetMouseLean();
+    impl.mouseTilting = mouseTilting;
+    impl.mouseMotion = {};
+
+    Vector2 keys = impl.KeySteering(), stick = impl.StickSteering();
+    if (!(stick == Vector2{})) impl.emulatedBy = engine::TiltSource::Stick;
+    if (!(keys == Vector2{})) impl.emulatedBy = engine::TiltSource::Keys;
+    impl.tappedKeys.clear();
+    Vector2 steering = keys + stick;
     double seconds = impl.lastPoll == kNever ? 0 : std::clamp(impl.now - impl.lastPoll, 0.0, 0.1);
     impl.lastPoll = impl.now;
     impl.emulated.Update(steering, static_cast<float>(seconds));
     state.acceleration = impl.ChooseTilt(!(steering == Vector2{}));
+    state.tiltSource = impl.PublicSource();
+    state.motionSensor = impl.sensorTilt.has || impl.iioTilt.has ||
+                         std::any_of(impl.controllers.begin(), impl.controllers.end(),
+                                     [](const Controller& c) { return c.tilt.has; });
 
     // One press or release per frame, so none is lost between two frames.
     state.pointerPressed = state.pointerReleased = false;
@@ -410,7 +470,8 @@ void SdlInput::Poll(InputState& state, std::vector<AppEvent>& events) {
     state.pointerPosition = at;
 
     state.backPressed = impl.back;
-    impl.back = false;
+    state.keyboardBackPressed = impl.keyboardBack;
+    impl.back = impl.keyboardBack = false;
     state.lastKeyName = std::move(impl.lastKey);
     impl.lastKey.clear();
 

@@ -8,12 +8,17 @@
 //   - a gamepad's accelerometer, held level in front of the player,
 //   - the device's accelerometer through SDL's sensor API (phones, tablets),
 //   - a Linux industrial-I/O accelerometer (IioAccelerometer), when one is present,
-//   - the emulated tilt (EmulatedTilt) from the bound keys and gamepad left sticks.
+//   - the emulated tilt (EmulatedTilt) from the bound keys, gamepad left sticks and, with
+//     the mouse tilt on and the cursor locked by the game, the mouse's movement.
 // Of these the game reads: the real sensor whose reading moved most recently, if that was
-// within kRecentSeconds; else the emulated tilt while a key or stick leans it (or it is
-// still easing back); else the last real reading; else lying flat.
+// within kRecentSeconds; else the emulated tilt while a key, a stick or the mouse leans it
+// (or it is still easing back); else the last real reading; else lying flat. While the
+// mouse tilts, its pointer points at nothing: clicks press nothing, and one levels the board.
 //
-// Back: the bound back keys, the system back key (AC Back), a gamepad's Back or B button.
+// Keys: one pressed and released between two polls counts as held for that frame.
+//
+// Back: the bound back keys (also reported as the keyboard's back key), the system back key
+// (AC Back), a gamepad's Back or B button.
 // Losing focus or being minimised sends one AppEvent::Pause, getting both back one Resume;
 // closing the window sends Quit.
 //

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/Debug.h"
+#include "platform/sdl/WindowManager.h"
 
 namespace engine {
 
@@ -110,6 +111,7 @@ void SdlWindow::SetSleepAllowed(bool allowed) {
 void SdlWindow::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void SdlWindow::SetCursorLock(CursorLockMode mode) {
+    _cursorLock = mode;
     SDL_SetWindowGrab(_impl->window, mode == CursorLockMode::None ? SDL_FALSE : SDL_TRUE);
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
 }
@@ -154,13 +156,47 @@ Vector2 SdlWindow::WindowToScreen(float x, float y) const {
 }
 
 void SdlWindow::ToggleFullscreen() {
-    Uint32 flags = SDL_GetWindowFlags(_impl->window);
-    bool full = flags & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(_impl->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* window = _impl->window;
+    if (_manualFullscreen) {
+        Placement was = *_manualFullscreen;
+        _manualFullscreen.reset();
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, was.width, was.height);
+        SDL_SetWindowPosition(window, was.x, was.y);
+        UpdateViewport();
+        return;
+    }
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(window, 0);
+        UpdateViewport();
+        return;
+    }
+    Placement before{};
+    SDL_GetWindowPosition(window, &before.x, &before.y);
+    SDL_GetWindowSize(window, &before.width, &before.height);
+    SDL_Rect display{};
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) != 0) {
+        Debug::Log("Window: no display bounds for full screen: {}", SDL_GetError());
+        return;
+    }
+    if (HasWindowManager(window)) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        // Nobody would act on SDL's full-screen request: X itself moves and sizes a window
+        // that no manager frames.
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+        SDL_RaiseWindow(window);
+        _manualFullscreen = before;
+    }
     UpdateViewport();
 }
 
-bool SdlWindow::Fullscreen() const { return SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+bool SdlWindow::Fullscreen() const {
+    return _manualFullscreen || (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 std::string SdlWindow::RendererName() const {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

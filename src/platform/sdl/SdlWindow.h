@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     void SetSleepAllowed(bool allowed) override;
     void SetCursorVisible(bool visible) override;
     void SetCursorLock(CursorLockMode mode) override;
+    // What the game asked for: the input reads the mouse as a tilt while it is Locked.
+    CursorLockMode CursorLock() const { return _cursorLock; }
     // Draws the passes in order and shows the frame.
     void Render() override;
 
@@ -58,6 +61,8 @@ public:
     Vector2 WindowToScreen(float x, float y) const;
     const Viewport& GameViewport() const { return _viewport; }
 
+    // Desktop full screen; where no window manager honours it, the window is made
+    // borderless and as large as the display by hand, and put back as it was after.
     void ToggleFullscreen();
     bool Fullscreen() const;
     // Whether buffer swaps wait for the display; without it the frame loop caps the rate.
@@ -91,6 +96,12 @@ private:
     bool _gles = false;
     bool _polledThisFrame = false;
     bool _closeRequested = false;
+    CursorLockMode _cursorLock = CursorLockMode::None;
+    // The window's place before full screen by hand; empty while not in it.
+    struct Placement {
+        int x, y, width, height;
+    };
+    std::optional<Placement> _manualFullscreen;
 };
 
 }  // namespace engine
