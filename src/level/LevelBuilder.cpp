@@ -7,6 +7,7 @@
 
 #include "level/ArrowIn.h"
 #include "level/ArrowOut.h"
+#include "level/BoardLean.h"
 #include "level/Bolt.h"
 #include "level/BoltRoot.h"
 #include "level/DiamondRoot.h"
@@ -164,6 +165,7 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
     GameObject& root = GameObject::Create("Level");
     GameObject& board = GameObject::Create("Board", &root.transform());
     Transform& b = board.transform();
+    camera.AddComponent<BoardLean>().pivot = &board;
 
     GameObject& floor = Make("Floor", b, {0, -0.25f, 0}, Kind::Box, {0.76f, 0.6f, 0.42f, 1});
     floor.SetTag("Ground");

@@ -12,6 +12,7 @@ void HeadlessInput::SetPointer(Vector2 position, bool held) {
 
 void HeadlessInput::Poll(InputState& state, std::vector<AppEvent>& events) {
     state.acceleration = _acceleration;
+    state.tiltSource = _tiltSource;
     state.pointerPosition = _pointer;
     state.pointerHeld = _held;
     state.pointerPressed = _held && !_wasHeld;

@@ -41,6 +41,7 @@ public:
     void Poll(InputState& state, std::vector<AppEvent>& events) override;
 
     void SetAcceleration(Vector3 a) { _acceleration = a; }
+    void SetTiltSource(TiltSource source) { _tiltSource = source; }
     void SetPointer(Vector2 position, bool held);
     void PressBack() { _back = true; }
     // A key going down, by name, as a rebinding screen sees it.
@@ -51,6 +52,7 @@ public:
 
 private:
     Vector3 _acceleration{0, 0, -1};
+    TiltSource _tiltSource = TiltSource::Flat;
     Vector2 _pointer;
     bool _held = false, _wasHeld = false;
     bool _back = false;

@@ -1,0 +1,54 @@
+#include "level/BoardLean.h"
+
+#include <cmath>
+
+#include "level/LevelMain.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Time.h"
+#include "ui/GUIRoot.h"
+
+namespace tiltmaze {
+
+void BoardLean::Start() {
+    _basePosition = transform().Position();
+    _baseRotation = transform().Rotation();
+}
+
+// The lean follows the push the balls feel, as a share of the strongest push.
+Vector2 BoardLean::Wanted() const {
+    const LevelMain* level = LevelMain::Instance();
+    if (!level || !level->IsRunning() || level->Clamp() <= 0) return {};
+    // A player holding a real device already feels the tilt; a moving picture would fight it.
+    if (Input::ActiveTiltSource() == TiltSource::Sensor && !Input::Settings().SensorLean()) return {};
+    // Dragging steers by the pointer, not by the tilt.
+    if (const GUIRoot* gui = GUIRoot::Instance(); gui && gui->joyEnabled) return {};
+    const Vector3 g = level->DeviceGravity();
+    const float c = level->Clamp();
+    Vector2 push{-Mathf::Clamp(g.y, -c, c) / c, Mathf::Clamp(g.x, -c, c) / c};
+    if (float m = push.Magnitude(); m > 1) push = {push.x / m, push.y / m};
+    return {push.x * kMaxDegrees, push.y * kMaxDegrees};
+}
+
+void BoardLean::LateUpdate() {
+    const Vector2 want = Wanted();
+    const float k = 1 - std::exp(-Time::DeltaTime() / kEaseSeconds);
+    _lean = {_lean.x + (want.x - _lean.x) * k, _lean.y + (want.y - _lean.y) * k};
+    // Back at rest the camera stands exactly where the level put it.
+    if (want == Vector2{} && _lean.Magnitude() < 0.01f) _lean = {};
+    Transform& t = transform();
+    if (_lean == Vector2{}) {
+        t.SetPosition(_basePosition);
+        t.SetRotation(_baseRotation);
+        return;
+    }
+    // The board's normal tips towards the push, so that side seems lower; the camera turns
+    // the other way round the board's centre.
+    const Vector3 normal = Vector3{std::tan(_lean.x * Mathf::Deg2Rad), 1, std::tan(_lean.y * Mathf::Deg2Rad)}.Normalized();
+    const Quaternion swing = Quaternion::Inverse(Quaternion::FromToRotation(Vector3::Up(), normal));
+    const Vector3 centre = pivot ? pivot->transform().Position() : Vector3::Zero();
+    t.SetPosition(centre + swing * (_basePosition - centre));
+    t.SetRotation(swing * _baseRotation);
+}
+
+}  // namespace tiltmaze
