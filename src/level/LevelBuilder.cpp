@@ -192,7 +192,9 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
     Box(bottom, {d.width + 30, 1, d.depth + 30}, true);
     bottom.AddComponent<Game_BottomCollider>();
     float edgeX = d.width / 2 + kBorder + 2, edgeZ = d.depth / 2 + kBorder + 2;
-    for (Vector3 at : {Vector3{-edgeX, -1, 0}, Vector3{edgeX, -1, 0}, Vector3{0, -1, -edgeZ}, Vector3{0, -1, edgeZ}}) {
+    // Their tops a little below the floor: a ball that rolls off flies clear of the edge
+    // before it is slowed, and is seen falling beside the board.
+    for (Vector3 at : {Vector3{-edgeX, -1.4f, 0}, Vector3{edgeX, -1.4f, 0}, Vector3{0, -1.4f, -edgeZ}, Vector3{0, -1.4f, edgeZ}}) {
         GameObject& zone = GameObject::Create("FallZone", &b);
         zone.transform().SetLocalPosition(at);
         Box(zone, {std::fabs(at.x) > 0 ? 4.0f : d.width + 10, 1.5f, std::fabs(at.z) > 0 ? 4.0f : d.depth + 10}, true);

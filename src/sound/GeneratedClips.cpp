@@ -54,7 +54,8 @@ constexpr Recipe kRecipes[] = {
     // A wall hit has only a small share of the effect volume, and sounds over the rolling.
     {"sfx_marbleclack", Voice::Knock, 0.14f, 2200.0f, 0, {}, 0.98f, 5.0f},
     {"sfx_atmo", Voice::Pad, 6.0f, 110.0f},
-    {"low_hit", Voice::Thud, 0.4f, 70.0f},
+    // A marble dropping into a hole: a hollow knock high enough for a phone's speaker.
+    {"low_hit", Voice::Thud, 0.5f, 170.0f},
     {"game_collectbonus1", Voice::Chime, 0.4f, 1046.5f, 3, {0, 7, 12}},
     {"game_collect_try2", Voice::Chime, 0.5f, 880.0f, 4, {0, 4, 7, 12}},
     {"game_collect_try", Voice::Chime, 0.5f, 784.0f, 2, {0, 12}},

@@ -16,6 +16,8 @@
 #include "level/HoleColliders.h"
 #include "level/IceCollision.h"
 #include "level/KeyCollision.h"
+#include "level/LevelBuilder.h"
+#include "level/LevelFile.h"
 #include "level/LevelMain.h"
 #include "level/Lock.h"
 #include "level/TeleportCollision.h"
@@ -26,6 +28,7 @@
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
+#include "platform/Scenes.h"
 #include "platform/gl/SceneRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "progress/SettingsManager.h"
@@ -195,6 +198,40 @@ TEST_F(LevelRenderTest, EveryKindOfElementIsDrawnInItsPlace) {
         EXPECT_FALSE(k.level.empty()) << "no level has a " << k.name;
         EXPECT_TRUE(k.level.empty() || k.drawn) << "the " << k.name << " of " << k.level << " is not drawn in its place";
     }
+}
+
+// Under the floor things fade into the dark of a hole; a ball that rolled off the board falls
+// beside it, in the light.
+TEST_F(LevelRenderTest, ABallFallingBesideTheBoardStaysInTheLight) {
+    ASSERT_TRUE(engine);
+    Scenes::Register("level10", [](std::string& error) {
+        auto d = tiltmaze::LevelFile::Parse(R"(name = "level10"
+[board]
+width = 6
+depth = 6
+border = false
+camera = [0, 10, -3]
+[[ball]]
+at = [0, 0]
+[[win_hole]]
+at = [2, 2]
+)",
+                                            "level10.toml", 6, error);
+        return d && tiltmaze::LevelBuilder::Build(*d, error);
+    });
+    Open("level10");
+    if (HasFatalFailure()) return;
+    Rigidbody* ball = level->Ball(0);
+    ball->SetConstraints(RigidbodyConstraints::FreezeAll);
+    ball->SetPosition({3.6f, -1.2f, 0});
+    engine->RunFrames(2);
+    // Its twinkle alone would pass for a lit marble.
+    if (GameObject* sparkle = level->Sparkle(0)) sparkle->SetActive(false);
+    engine->RunFrames(1);
+    Image image = window->Capture();
+    auto [marble, shine] = Look(image, ball->Position());
+    EXPECT_GT(shine, 0.7f) << "a falling marble keeps its highlight";
+    EXPECT_GT(marble.Luma(), 0.5f);
 }
 
 }  // namespace

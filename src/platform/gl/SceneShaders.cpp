@@ -180,10 +180,13 @@ vec3 bakedWood() {
     vec3 c = texture(uWood, vExtra.xy).rgb;
     return c * c;
 }
-// Things below the board's surface (in a hole) fade into its dark.
+// Things below the board's surface fade into its dark, seen down a hole; beside the board,
+// where a ball that rolled off falls, they stay in the light.
 float sunk() {
     if (uCamRight.w < 0.5) return 1.0;
-    return exp(min(vExtra.z, 0.0) * 3.5);
+    vec2 beyond = max(max(-vExtra.xy, vExtra.xy - 1.0), 0.0) / max(uWoodArea.zw, vec2(1e-4));
+    float beside = smoothstep(0.0, 0.05, max(beyond.x, beyond.y));
+    return mix(exp(min(vExtra.z, 0.0) * 3.5), 1.0, beside);
 }
 vec3 viewDir() { return normalize(uEye.xyz - vWorld); }
 
