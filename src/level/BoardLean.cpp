@@ -30,6 +30,15 @@ Vector2 BoardLean::Wanted() const {
     return {push.x * kMaxDegrees, push.y * kMaxDegrees};
 }
 
+// The board's normal tips towards the lean, so that side seems lower; the camera turns the
+// other way round the board's centre.
+void BoardLean::Swing(Vector2 lean, Vector3 centre, Vector3& position, Quaternion& rotation) {
+    const Vector3 normal = Vector3{std::tan(lean.x * Mathf::Deg2Rad), 1, std::tan(lean.y * Mathf::Deg2Rad)}.Normalized();
+    const Quaternion swing = Quaternion::Inverse(Quaternion::FromToRotation(Vector3::Up(), normal));
+    position = centre + swing * (position - centre);
+    rotation = swing * rotation;
+}
+
 void BoardLean::LateUpdate() {
     const Vector2 want = Wanted();
     const float k = 1 - std::exp(-Time::DeltaTime() / kEaseSeconds);
@@ -42,13 +51,11 @@ void BoardLean::LateUpdate() {
         t.SetRotation(_baseRotation);
         return;
     }
-    // The board's normal tips towards the push, so that side seems lower; the camera turns
-    // the other way round the board's centre.
-    const Vector3 normal = Vector3{std::tan(_lean.x * Mathf::Deg2Rad), 1, std::tan(_lean.y * Mathf::Deg2Rad)}.Normalized();
-    const Quaternion swing = Quaternion::Inverse(Quaternion::FromToRotation(Vector3::Up(), normal));
-    const Vector3 centre = pivot ? pivot->transform().Position() : Vector3::Zero();
-    t.SetPosition(centre + swing * (_basePosition - centre));
-    t.SetRotation(swing * _baseRotation);
+    Vector3 position = _basePosition;
+    Quaternion rotation = _baseRotation;
+    Swing(_lean, pivot ? pivot->transform().Position() : Vector3::Zero(), position, rotation);
+    t.SetPosition(position);
+    t.SetRotation(rotation);
 }
 
 }  // namespace tiltmaze

@@ -21,6 +21,10 @@ public:
     // What the board seems to lean by now: towards +x and +z, in degrees.
     Vector2 Lean() const { return _lean; }
 
+    // Where a camera standing at `position` with `rotation` goes to show the board round
+    // `centre` leaning by `lean` degrees towards +x and +z.
+    static void Swing(Vector2 lean, Vector3 centre, Vector3& position, Quaternion& rotation);
+
     // The object the camera swings round: the board.
     Ref<GameObject> pivot;
 

@@ -82,8 +82,10 @@ TEST_F(BoardLeanTest, TheSideTheBallsArePushedTowardsSeemsLower) {
         EXPECT_GT(degrees, 3.0f);
         EXPECT_LT(degrees, 6.0f);
         EXPECT_NEAR(camera->Position().Magnitude(), restPosition.Magnitude(), 1e-3f);
-        Vector3 toCentre = (Vector3::Zero() - camera->Position()).Normalized();
-        EXPECT_GT(Vector3::Dot(camera->Rotation() * Vector3::Forward(), toCentre), 0.9999f);
+        auto aim = [](Vector3 eye, Quaternion facing) {
+            return Vector3::Dot(facing * Vector3::Forward(), (Vector3::Zero() - eye).Normalized());
+        };
+        EXPECT_NEAR(aim(camera->Position(), camera->Rotation()), aim(restPosition, restRotation), 1e-4f);
     }
 }
 
