@@ -149,6 +149,12 @@ TEST_F(LevelRenderTest, AFlashLightLevelIsLitOnlyRoundTheMarble) {
     Vector3 near{ball.x + 0.7f, 0, ball.z}, far{-ball.x * 0.8f, 0, ball.z + 5};
     float lit = Look(image, near, 4).first.Luma(), dark = Look(image, far, 4).first.Luma();
     EXPECT_GT(lit, 2.5f * dark) << "lit " << lit << ", dark " << dark;
+    // Far from the light, the target still glows.
+    GameObject* target = GameObject::Find("WinHole");
+    ASSERT_TRUE(target);
+    Rgb glow = Look(image, target->transform().Position()).first;
+    EXPECT_GT(glow.g, glow.r + 0.25f);
+    EXPECT_GT(glow.Luma(), 3 * dark) << "glow " << glow.Luma() << ", dark " << dark;
 }
 
 // Every kind of level element, in the first level that has one, is drawn where it stands.
@@ -232,6 +238,61 @@ at = [2, 2]
     auto [marble, shine] = Look(image, ball->Position());
     EXPECT_GT(shine, 0.7f) << "a falling marble keeps its highlight";
     EXPECT_GT(marble.Luma(), 0.5f);
+}
+
+// What a player looks for, the marble, a key and a diamond, is big enough on the small screen
+// and stands out of the wood around it: the picture there changes far more than the grain does.
+TEST_F(LevelRenderTest, TheMarbleKeysAndDiamondsStandOutOfTheWood) {
+    ASSERT_TRUE(engine);
+    Open("level118");
+    if (HasFatalFailure()) return;
+    auto range = [&](const Image& image, Vector3 at, int half) {
+        auto p = SceneRenderer::WorldToScreen(at, window->GameViewport());
+        float lo = 1, hi = 0;
+        if (!p) return 0.0f;
+        int cx = static_cast<int>(p->x), cy = image.height - 1 - static_cast<int>(p->y);
+        for (int y = std::max(cy - half, 0); y <= std::min(cy + half, image.height - 1); ++y)
+            for (int x = std::max(cx - half, 0); x <= std::min(cx + half, image.width - 1); ++x) {
+                const std::uint8_t* px = image.At(x, y);
+                Rgb c{px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f};
+                lo = std::min(lo, c.Luma());
+                hi = std::max(hi, c.Luma());
+            }
+        return hi - lo;
+    };
+    struct Thing {
+        const char* name;
+        GameObject* go;
+        float radius;  // of its collider
+    };
+    std::vector<tiltmaze::KeyCollision*> keys;
+    std::vector<tiltmaze::Diamond*> gems;
+    FindObjectsOfType(keys);
+    FindObjectsOfType(gems);
+    ASSERT_FALSE(keys.empty() || gems.empty());
+    const Thing things[] = {{"marble", &level->Ball(0)->gameObject(), 0.25f},
+                            {"key", &keys.front()->gameObject(), 0.25f},
+                            {"diamond", &gems.front()->gameObject(), 0.22f}};
+    if (GameObject* sparkle = level->Sparkle(0)) sparkle->SetActive(false);
+    engine->RunFrames(1);
+    for (const Thing& t : things) {
+        SCOPED_TRACE(t.name);
+        Vector3 at = t.go->transform().Position();
+        auto a = SceneRenderer::WorldToScreen(at - Vector3{t.radius, 0, 0}, window->GameViewport());
+        auto b = SceneRenderer::WorldToScreen(at + Vector3{t.radius, 0, 0}, window->GameViewport());
+        ASSERT_TRUE(a && b);
+        const float across = std::fabs(b->x - a->x);
+        EXPECT_GE(across, 8.0f) << "pixels across at 360 x 640";
+        const int half = static_cast<int>(across * 0.7f);
+        Image with = window->Capture();
+        std::vector<MeshRenderer*> looks;
+        t.go->GetComponentsInChildren(looks);
+        for (MeshRenderer* r : looks) r->SetEnabled(false);
+        Image without = window->Capture();
+        for (MeshRenderer* r : looks) r->SetEnabled(true);
+        const float seen = range(with, at, half), grain = range(without, at, half);
+        EXPECT_GT(seen, grain + 0.5f) << "contrast " << seen << " against the grain's " << grain;
+    }
 }
 
 }  // namespace
