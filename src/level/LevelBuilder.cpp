@@ -7,6 +7,7 @@
 
 #include "level/ArrowIn.h"
 #include "level/ArrowOut.h"
+#include "level/BoardFraming.h"
 #include "level/BoardLean.h"
 #include "level/Bolt.h"
 #include "level/BoltRoot.h"
@@ -104,54 +105,6 @@ std::shared_ptr<Mesh> RingMesh(float inner, float outer, float height, int segme
     return mesh;
 }
 
-// The share of the screen's height the level's HUD covers: the clock's bar at the top, the
-// calibrate and pause buttons at the bottom.
-constexpr float kHudTop = 100.0f / 1280, kHudBottom = 145.0f / 1280;
-
-// How the board, borders included, shows from the camera, at rest and however far it seems
-// to lean: the lowest and highest view slopes up and the widest one sideways.
-struct Extent {
-    float low = 1e9f, high = -1e9f, side = 0;
-};
-Extent Measure(const Def& d, const Transform& camera) {
-    const float hw = d.width / 2 + kBorder, hd = d.depth / 2 + kBorder;
-    const float m = BoardLean::kMaxDegrees, k = m * 0.7071f;
-    Extent e;
-    for (Vector2 lean : {Vector2{0, 0}, Vector2{m, 0}, Vector2{-m, 0}, Vector2{0, m}, Vector2{0, -m}, Vector2{k, k},
-                         Vector2{k, -k}, Vector2{-k, k}, Vector2{-k, -k}}) {
-        Vector3 eye = camera.Position();
-        Quaternion facing = camera.Rotation();
-        BoardLean::Swing(lean, Vector3::Zero(), eye, facing);
-        const Quaternion toView = Quaternion::Inverse(facing);
-        for (float x : {-hw, hw})
-            for (float z : {-hd, hd})
-                for (float y : {0.0f, kWallHeight}) {
-                    Vector3 v = toView * (Vector3{x, y, z} - eye);
-                    if (v.z <= 0.1f) continue;
-                    e.low = std::min(e.low, v.y / v.z);
-                    e.high = std::max(e.high, v.y / v.z);
-                    e.side = std::max(e.side, std::fabs(v.x) / v.z);
-                }
-    }
-    return e;
-}
-
-// Turns the camera up or down and picks the lens so that the board fills the width or the
-// height left free by the HUD on a screen of that aspect, in the middle of that space.
-float FrameBoard(const Def& d, Transform& camera, float aspect) {
-    const float freeX = 0.98f, freeY = 1 - kHudTop - kHudBottom, middle = kHudBottom - kHudTop;
-    float need = 0.05f;
-    for (int pass = 0; pass < 6; ++pass) {
-        Extent e = Measure(d, camera);
-        if (e.high < e.low) break;
-        need = std::max({0.05f, (e.high - e.low) / (2 * freeY), e.side / (aspect * freeX)});
-        // Where the board's middle shows against the middle of the free space, as an angle.
-        float off = std::atan((e.high + e.low) / 2) - std::atan(need * middle);
-        camera.SetRotation(camera.Rotation() * Quaternion::AngleAxis(-off * Mathf::Rad2Deg, Vector3::Right()));
-    }
-    return 2 * std::atan(need) * Mathf::Rad2Deg;
-}
-
 }  // namespace
 
 void LevelBuilder::RegisterResources() {
@@ -193,7 +146,8 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
     camera.transform().SetPosition(d.cameraPosition);
     camera.transform().SetRotation(Quaternion::FromToRotation(Vector3::Forward(), (Vector3::Zero() - d.cameraPosition).Normalized()));
     camera.AddComponent<Camera>().fieldOfView =
-        FrameBoard(d, camera.transform(), UISystem::kCanvasWidth / UISystem::kCanvasHeight);
+        FrameBoard(camera.transform(), {d.width / 2 + kBorder, kWallHeight, d.depth / 2 + kBorder},
+                   UISystem::kCanvasWidth / UISystem::kCanvasHeight);
 
     GameObject& root = GameObject::Create("Level");
     GameObject& board = GameObject::Create("Board", &root.transform());
