@@ -21,11 +21,16 @@ Vector2 BoardLean::Wanted() const {
     if (!level || !level->IsRunning() || level->Clamp() <= 0) return {};
     // A player holding a real device already feels the tilt; a moving picture would fight it.
     if (Input::ActiveTiltSource() == TiltSource::Sensor && !Input::Settings().SensorLean()) return {};
-    // Dragging steers by the pointer, not by the tilt.
-    if (const GUIRoot* gui = GUIRoot::Instance(); gui && gui->joyEnabled) return {};
-    const Vector3 g = level->DeviceGravity();
-    const float c = level->Clamp();
-    Vector2 push{-Mathf::Clamp(g.y, -c, c) / c, Mathf::Clamp(g.x, -c, c) / c};
+    Vector2 push;
+    if (const GUIRoot* gui = GUIRoot::Instance(); gui && gui->joyEnabled) {
+        // Dragging steers by this frame's pointer movement, which the physics step caps at 20.
+        const Vector2 d = level->DragDelta();
+        push = {-Mathf::Clamp(d.y, -20, 20) / 20, Mathf::Clamp(d.x, -20, 20) / 20};
+    } else {
+        const Vector3 g = level->DeviceGravity();
+        const float c = level->Clamp();
+        push = {-Mathf::Clamp(g.y, -c, c) / c, Mathf::Clamp(g.x, -c, c) / c};
+    }
     if (float m = push.Magnitude(); m > 1) push = {push.x / m, push.y / m};
     return {push.x * kMaxDegrees, push.y * kMaxDegrees};
 }

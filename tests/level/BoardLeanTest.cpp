@@ -10,6 +10,8 @@
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/headless/HeadlessBackends.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UISystem.h"
 #include "support/RunningGame.h"
 
 using namespace tiltmaze;
@@ -140,6 +142,29 @@ TEST_F(BoardLeanTest, UnderAMotionSensorTheBoardLeansOnlyWhenThePlayerAsks) {
         engine.RunFrames(90);
         ASSERT_TRUE(AtRest());
     }
+}
+
+TEST_F(BoardLeanTest, WhileDraggingTheBoardLeansWithTheDrag) {
+    GameObject::Find("Tgl_Drag")->GetComponent<UIToggle>()->SetValue(true, true);
+    UISystem::Click(*GameObject::Find("Btn_Start"));
+    engine.RunFrames(90);
+    ASSERT_TRUE(level->IsRunning());
+    Input().SetAcceleration({0, -0.4f, -0.9f});  // a tilt that dragging ignores
+    engine.RunFrames(30);
+    EXPECT_TRUE(AtRest());
+    // A drag to the right pushes the balls to the right.
+    Vector2 p{Screen::Width() * 0.5f, Screen::Height() * 0.5f};
+    Input().SetPointer(p, true);
+    engine.RunFrame();
+    for (int i = 0; i < 20; ++i) {
+        p = p + Vector2{12, 0};
+        Input().SetPointer(p, true);
+        engine.RunFrame();
+    }
+    EXPECT_GT(Slope({1, 0, 0}), SlopeAtRest({1, 0, 0}) + 0.2f);
+    Input().SetPointer(p, false);
+    engine.RunFrames(90);
+    EXPECT_TRUE(AtRest());
 }
 
 }  // namespace
