@@ -18,9 +18,6 @@ public:
     static constexpr float kMaxDegrees = 5;
     static constexpr float kEaseSeconds = 0.12f;
 
-    // What the board seems to lean by now: towards +x and +z, in degrees.
-    Vector2 Lean() const { return _lean; }
-
     // Where a camera standing at `position` with `rotation` goes to show the board round
     // `centre` leaning by `lean` degrees towards +x and +z.
     static void Swing(Vector2 lean, Vector3 centre, Vector3& position, Quaternion& rotation);
@@ -33,7 +30,7 @@ private:
 
     Vector3 _basePosition;
     Quaternion _baseRotation;
-    Vector2 _lean;
+    Vector2 _lean;  // degrees towards +x and +z
 };
 
 }  // namespace tiltmaze
