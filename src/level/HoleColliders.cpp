@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
+#include "sound/SoundManager.h"
 
 namespace tiltmaze {
 
@@ -19,6 +20,16 @@ void ArmCatchCollider(const Ref<Collider>& catcher) {
     if (LevelMain* level = LevelMain::Instance()) level->ResetCollider = catcher;
 }
 
+// Whether a ball entering now ends the run: only the first loss of a run is heard.
+bool EndsTheRun(const Collider& other) {
+    const LevelMain* level = LevelMain::Instance();
+    return level && level->IsRunning() && level->BallOf(other) >= 0;
+}
+
+void Play(const char* event, float volume) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->EventCall(event, volume);
+}
+
 }  // namespace
 
 void Game_HoleCollider::Start() {
@@ -27,7 +38,9 @@ void Game_HoleCollider::Start() {
 
 void Game_HoleCollider::OnTriggerEnter(Collider& other) {
     Debug::Log(std::string_view(other.gameObject().Name()));
+    const bool lost = EndsTheRun(other);
     GameManager::Instance()->HoleHit(other);
+    if (lost) Play("armFall", 0.6f);
     ArmCatchCollider(_myRB);
 }
 
@@ -45,7 +58,9 @@ void Game_TargetCollider::OnTriggerEnter(Collider& other) { GameManager::Instanc
 void Game_FellDown::OnTriggerEnter(Collider& other) {
     // The start rings drop past the board edge on their way in; they are not balls.
     if (other.gameObject().Name() == "StartRing") return;
+    const bool lost = EndsTheRun(other);
     GameManager::Instance()->FellDownHit(other);
+    if (lost) Play("outOfBounds", 0.6f);
 }
 
 void Game_BottomCollider::OnTriggerEnter(Collider& other) {

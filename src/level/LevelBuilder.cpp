@@ -7,6 +7,8 @@
 
 #include "level/ArrowIn.h"
 #include "level/ArrowOut.h"
+#include "level/BoardFraming.h"
+#include "level/BoardLean.h"
 #include "level/Bolt.h"
 #include "level/BoltRoot.h"
 #include "level/DiamondRoot.h"
@@ -29,6 +31,7 @@
 #include "platform/Resources.h"
 #include "platform/Scenes.h"
 #include "platform/ui/Tweens.h"
+#include "platform/ui/UISystem.h"
 #include "progress/SettingsManager.h"
 
 namespace tiltmaze {
@@ -124,23 +127,6 @@ std::shared_ptr<Mesh> CupMesh(float radius) {
     return mesh;
 }
 
-// The narrowest lens, no narrower than the usual 60 degrees, that shows the whole board,
-// borders included, on the game's portrait 9:16 screen.
-float FieldOfViewFor(const Def& d, const Transform& camera) {
-    constexpr float kAspect = 9.0f / 16.0f, kMargin = 1.04f;
-    const float hw = d.width / 2 + kBorder, hd = d.depth / 2 + kBorder;
-    const Quaternion toView = Quaternion::Inverse(camera.Rotation());
-    float need = std::tan(30 * Mathf::Deg2Rad);
-    for (float x : {-hw, hw})
-        for (float z : {-hd, hd})
-            for (float y : {0.0f, kWallHeight}) {
-                Vector3 v = toView * (Vector3{x, y, z} - camera.Position());
-                if (v.z <= 0.1f) continue;
-                need = std::max({need, kMargin * std::fabs(v.y) / v.z, kMargin * std::fabs(v.x) / (v.z * kAspect)});
-            }
-    return 2 * std::atan(need) * Mathf::Rad2Deg;
-}
-
 }  // namespace
 
 void LevelBuilder::RegisterResources() {
@@ -181,11 +167,14 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
     GameObject& camera = GameObject::Create("GameCamera");
     camera.transform().SetPosition(d.cameraPosition);
     camera.transform().SetRotation(Quaternion::FromToRotation(Vector3::Forward(), (Vector3::Zero() - d.cameraPosition).Normalized()));
-    camera.AddComponent<Camera>().fieldOfView = FieldOfViewFor(d, camera.transform());
+    camera.AddComponent<Camera>().fieldOfView =
+        FrameBoard(camera.transform(), {d.width / 2 + kBorder, kWallHeight, d.depth / 2 + kBorder},
+                   UISystem::kCanvasWidth / UISystem::kCanvasHeight);
 
     GameObject& root = GameObject::Create("Level");
     GameObject& board = GameObject::Create("Board", &root.transform());
     Transform& b = board.transform();
+    camera.AddComponent<BoardLean>().pivot = &board;
 
     GameObject& floor = Make("Floor", b, {0, -0.25f, 0}, Kind::Box, {0.76f, 0.6f, 0.42f, 1});
     floor.SetTag("Ground");
@@ -212,7 +201,9 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
     Box(bottom, {d.width + 30, 1, d.depth + 30}, true);
     bottom.AddComponent<Game_BottomCollider>();
     float edgeX = d.width / 2 + kBorder + 2, edgeZ = d.depth / 2 + kBorder + 2;
-    for (Vector3 at : {Vector3{-edgeX, -1, 0}, Vector3{edgeX, -1, 0}, Vector3{0, -1, -edgeZ}, Vector3{0, -1, edgeZ}}) {
+    // Their tops a little below the floor: a ball that rolls off flies clear of the edge
+    // before it is slowed, and is seen falling beside the board.
+    for (Vector3 at : {Vector3{-edgeX, -1.4f, 0}, Vector3{edgeX, -1.4f, 0}, Vector3{0, -1.4f, -edgeZ}, Vector3{0, -1.4f, edgeZ}}) {
         GameObject& zone = GameObject::Create("FallZone", &b);
         zone.transform().SetLocalPosition(at);
         Box(zone, {std::fabs(at.x) > 0 ? 4.0f : d.width + 10, 1.5f, std::fabs(at.z) > 0 ? 4.0f : d.depth + 10}, true);

@@ -39,6 +39,8 @@ struct Recipe {
     float freq;  // Hz: the first note, the partial base, or the noise colour
     int noteCount = 0;
     std::array<int, 8> notes{};  // semitones above freq
+    float peak = 0.7f;           // the loudest sample, after any drive
+    float drive = 0;             // soft saturation: more weight in a short sound at the same peak
 };
 
 constexpr Recipe kRecipes[] = {
@@ -49,9 +51,11 @@ constexpr Recipe kRecipes[] = {
     {"sfx_brizzle", Voice::Crackle, 0.8f, 3000.0f},
     {"sfx_gemping", Voice::Chime, 0.6f, 1318.5f, 1, {0}},
     {"sfx_harp", Voice::Chime, 1.6f, 392.0f, 8, {0, 2, 4, 7, 9, 12, 14, 16}},
-    {"sfx_marbleclack", Voice::Knock, 0.12f, 2200.0f},
+    // A wall hit has only a small share of the effect volume, and sounds over the rolling.
+    {"sfx_marbleclack", Voice::Knock, 0.14f, 2200.0f, 0, {}, 0.98f, 5.0f},
     {"sfx_atmo", Voice::Pad, 6.0f, 110.0f},
-    {"low_hit", Voice::Thud, 0.4f, 70.0f},
+    // A marble dropping into a hole: a hollow knock high enough for a phone's speaker.
+    {"low_hit", Voice::Thud, 0.5f, 170.0f},
     {"game_collectbonus1", Voice::Chime, 0.4f, 1046.5f, 3, {0, 7, 12}},
     {"game_collect_try2", Voice::Chime, 0.5f, 880.0f, 4, {0, 4, 7, 12}},
     {"game_collect_try", Voice::Chime, 0.5f, 784.0f, 2, {0, 12}},
@@ -77,7 +81,8 @@ constexpr Recipe kRecipes[] = {
     {"sfx_player_hit_racket", Voice::Knock, 0.15f, 600.0f},
     {"sfx_playerStuckHoney", Voice::Glide, 0.45f, 180.0f, 1, {-7}},
     {"sfx_player_hit_ceramics", Voice::Knock, 0.15f, 2000.0f},
-    {"sfx_marblemove", Voice::Rumble, 3.0f, 300.0f},
+    // A bed under everything else: quiet, so that wall hits and events stand out of it.
+    {"sfx_marblemove", Voice::Rumble, 3.0f, 300.0f, 0, {}, 0.15f},
     {"sfx_player_melting2", Voice::Sizzle, 2.0f, 2500.0f},
 };
 
@@ -244,11 +249,16 @@ void FoldLoop(std::vector<float>& body, std::size_t length) {
     body.resize(length);
 }
 
-void Normalise(std::vector<float>& s) {
+void Normalise(std::vector<float>& s, const Recipe& r) {
     float peak = 0;
     for (float x : s) peak = std::max(peak, std::abs(x));
     if (peak <= 0) return;
-    float gain = 0.7f / peak;
+    if (r.drive > 0) {
+        const float k = r.drive / peak, norm = std::tanh(r.drive);
+        for (float& x : s) x = std::tanh(k * x) / norm;
+        peak = 1;
+    }
+    float gain = r.peak / peak;
     for (float& x : s) x *= gain;
 }
 
@@ -275,7 +285,7 @@ ClipPtr Make(const Recipe& r) {
         case Voice::Sizzle: Sizzle(s, r, noise); break;
     }
     if (fade > 0) FoldLoop(s, length);
-    Normalise(s);
+    Normalise(s, r);
     return clip;
 }
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "level/HoleColliders.h"
@@ -116,6 +118,38 @@ TEST(LevelMeshRenderer, EachRendererOwnsItsMaterial) {
     EXPECT_TRUE(a.GetComponent<MeshRenderer>()->Visible());
     a.GetComponent<MeshRenderer>()->SetEnabled(false);
     EXPECT_FALSE(a.GetComponent<MeshRenderer>()->Visible());
+}
+
+TEST_F(LevelFeatureTest, LosingTheBallIsHeardOncePerRun) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> add;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"hole", [](GameObject& go) { go.AddComponent<Game_HoleCollider>(); }, "armFall"},
+        {"edge", [](GameObject& go) { go.AddComponent<Game_FellDown>(); }, "outOfBounds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& a = Box("A", {2, 0.1f, 0}, {0.4f, 0.2f, 0.4f});
+        GameObject& b = Box("B", {-2, 0.1f, 2}, {0.4f, 0.2f, 0.4f});
+        c.add(a);
+        c.add(b);
+        Balls({{-2, 0, -2}, {2, 0, 2}});
+        Run();
+        ClearSounds();
+        Visit({2, 0, 0});
+        EXPECT_EQ(Sounds(c.sound), 1);
+        // The run has stopped: a second ball lost now makes no second sound.
+        Ball(1).SetConstraints(RigidbodyConstraints::None);
+        Place({-2, kBallRadius, 2}, 1);
+        Steps(3);
+        EXPECT_EQ(Sounds(c.sound), 1);
+        Destroy(a);
+        Destroy(b);
+        Steps(1);
+    }
 }
 
 }  // namespace

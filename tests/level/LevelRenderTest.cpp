@@ -16,6 +16,8 @@
 #include "level/HoleColliders.h"
 #include "level/IceCollision.h"
 #include "level/KeyCollision.h"
+#include "level/LevelBuilder.h"
+#include "level/LevelFile.h"
 #include "level/LevelMain.h"
 #include "level/Lock.h"
 #include "level/TeleportCollision.h"
@@ -26,6 +28,7 @@
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
+#include "platform/Scenes.h"
 #include "platform/gl/SceneRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "progress/SettingsManager.h"
@@ -146,6 +149,12 @@ TEST_F(LevelRenderTest, AFlashLightLevelIsLitOnlyRoundTheMarble) {
     Vector3 near{ball.x + 0.7f, 0, ball.z}, far{-ball.x * 0.8f, 0, ball.z + 5};
     float lit = Look(image, near, 4).first.Luma(), dark = Look(image, far, 4).first.Luma();
     EXPECT_GT(lit, 2.5f * dark) << "lit " << lit << ", dark " << dark;
+    // Far from the light, the target still glows.
+    GameObject* target = GameObject::Find("WinHole");
+    ASSERT_TRUE(target);
+    Rgb glow = Look(image, target->transform().Position()).first;
+    EXPECT_GT(glow.g, glow.r + 0.25f);
+    EXPECT_GT(glow.Luma(), 3 * dark) << "glow " << glow.Luma() << ", dark " << dark;
 }
 
 // Every kind of level element, in the first level that has one, is drawn where it stands.
@@ -194,6 +203,95 @@ TEST_F(LevelRenderTest, EveryKindOfElementIsDrawnInItsPlace) {
     for (const Kind& k : kinds) {
         EXPECT_FALSE(k.level.empty()) << "no level has a " << k.name;
         EXPECT_TRUE(k.level.empty() || k.drawn) << "the " << k.name << " of " << k.level << " is not drawn in its place";
+    }
+}
+
+// Under the floor things fade into the dark of a hole; a ball that rolled off the board falls
+// beside it, in the light.
+TEST_F(LevelRenderTest, ABallFallingBesideTheBoardStaysInTheLight) {
+    ASSERT_TRUE(engine);
+    Scenes::Register("level10", [](std::string& error) {
+        auto d = tiltmaze::LevelFile::Parse(R"(name = "level10"
+[board]
+width = 6
+depth = 6
+border = false
+camera = [0, 10, -3]
+[[ball]]
+at = [0, 0]
+[[win_hole]]
+at = [2, 2]
+)",
+                                            "level10.toml", 6, error);
+        return d && tiltmaze::LevelBuilder::Build(*d, error);
+    });
+    Open("level10");
+    if (HasFatalFailure()) return;
+    Rigidbody* ball = level->Ball(0);
+    ball->SetConstraints(RigidbodyConstraints::FreezeAll);
+    ball->SetPosition({3.6f, -1.2f, 0});
+    engine->RunFrames(2);
+    // Its twinkle alone would pass for a lit marble.
+    if (GameObject* sparkle = level->Sparkle(0)) sparkle->SetActive(false);
+    engine->RunFrames(1);
+    Image image = window->Capture();
+    auto [marble, shine] = Look(image, ball->Position());
+    EXPECT_GT(shine, 0.7f) << "a falling marble keeps its highlight";
+    EXPECT_GT(marble.Luma(), 0.5f);
+}
+
+// What a player looks for, the marble, a key and a diamond, is big enough on the small screen
+// and stands out of the wood around it: the picture there changes far more than the grain does.
+TEST_F(LevelRenderTest, TheMarbleKeysAndDiamondsStandOutOfTheWood) {
+    ASSERT_TRUE(engine);
+    Open("level118");
+    if (HasFatalFailure()) return;
+    auto range = [&](const Image& image, Vector3 at, int half) {
+        auto p = SceneRenderer::WorldToScreen(at, window->GameViewport());
+        float lo = 1, hi = 0;
+        if (!p) return 0.0f;
+        int cx = static_cast<int>(p->x), cy = image.height - 1 - static_cast<int>(p->y);
+        for (int y = std::max(cy - half, 0); y <= std::min(cy + half, image.height - 1); ++y)
+            for (int x = std::max(cx - half, 0); x <= std::min(cx + half, image.width - 1); ++x) {
+                const std::uint8_t* px = image.At(x, y);
+                Rgb c{px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f};
+                lo = std::min(lo, c.Luma());
+                hi = std::max(hi, c.Luma());
+            }
+        return hi - lo;
+    };
+    struct Thing {
+        const char* name;
+        GameObject* go;
+        float radius;  // of its collider
+    };
+    std::vector<tiltmaze::KeyCollision*> keys;
+    std::vector<tiltmaze::Diamond*> gems;
+    FindObjectsOfType(keys);
+    FindObjectsOfType(gems);
+    ASSERT_FALSE(keys.empty() || gems.empty());
+    const Thing things[] = {{"marble", &level->Ball(0)->gameObject(), 0.25f},
+                            {"key", &keys.front()->gameObject(), 0.25f},
+                            {"diamond", &gems.front()->gameObject(), 0.22f}};
+    if (GameObject* sparkle = level->Sparkle(0)) sparkle->SetActive(false);
+    engine->RunFrames(1);
+    for (const Thing& t : things) {
+        SCOPED_TRACE(t.name);
+        Vector3 at = t.go->transform().Position();
+        auto a = SceneRenderer::WorldToScreen(at - Vector3{t.radius, 0, 0}, window->GameViewport());
+        auto b = SceneRenderer::WorldToScreen(at + Vector3{t.radius, 0, 0}, window->GameViewport());
+        ASSERT_TRUE(a && b);
+        const float across = std::fabs(b->x - a->x);
+        EXPECT_GE(across, 8.0f) << "pixels across at 360 x 640";
+        const int half = static_cast<int>(across * 0.7f);
+        Image with = window->Capture();
+        std::vector<MeshRenderer*> looks;
+        t.go->GetComponentsInChildren(looks);
+        for (MeshRenderer* r : looks) r->SetEnabled(false);
+        Image without = window->Capture();
+        for (MeshRenderer* r : looks) r->SetEnabled(true);
+        const float seen = range(with, at, half), grain = range(without, at, half);
+        EXPECT_GT(seen, grain + 0.5f) << "contrast " << seen << " against the grain's " << grain;
     }
 }
 

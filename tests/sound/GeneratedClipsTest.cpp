@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "platform/AudioSource.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "sound/GeneratedClips.h"
 #include "sound/SoundManager.h"
 
@@ -90,6 +92,54 @@ TEST(SoundClips, RegisteredClipsAreFoundByName) {
         ClipPtr c = Audio::LoadClip(n);
         ASSERT_NE(c, nullptr) << n;
         EXPECT_EQ(c->name, n);
+    }
+}
+
+// Loudness as the ear takes a short sound: the loudest 50 ms, in dB of full scale.
+double LoudestDb(const AudioClip& clip, float volume) {
+    const auto window = static_cast<std::size_t>(clip.sampleRate / 20);
+    const auto& s = clip.samples;
+    double sum = 0, best = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        sum += static_cast<double>(s[i]) * s[i];
+        if (i >= window) sum -= static_cast<double>(s[i - window]) * s[i - window];
+        best = std::max(best, sum);
+    }
+    return 20 * std::log10(volume * std::sqrt(best / static_cast<double>(std::min(window, s.size()))));
+}
+
+// At the volumes the game plays them: a wall hit stands out of the loudest rolling and is
+// not lost among the other events.
+TEST(SoundClips, AWallHitIsHeardOverTheRollingMarble) {
+    Engine engine;
+    auto& go = GameObject::Create("Sound");
+    go.SetActive(false);
+    auto& sm = go.AddComponent<SoundManager>();
+    sm.clips = tiltmaze::MakeGeneratedClips();
+    go.SetActive(true);
+    auto played = [&](std::string_view clip) {
+        for (AudioSource* s : sm.sources)
+            if (s->Clip() && s->Clip()->name == clip) return LoudestDb(*s->Clip(), s->Volume());
+        ADD_FAILURE() << clip << " does not play";
+        return -1000.0;
+    };
+    sm.PlayerMove(0.74f);  // the rolling level at the hardest difficulty's top speed
+    sm.EventCall("wallhit", 0.2f);
+    const double wall = played("sfx_marbleclack"), rolling = played("sfx_marblemove");
+    EXPECT_GT(wall, rolling + 5) << "wall " << wall << " dB, rolling " << rolling << " dB";
+
+    struct Sent {
+        const char* event;
+        float volume;
+        const char* clip;
+    };
+    const Sent others[] = {{"keypick", 0.5f, "sfx_keypickup"}, {"unlock", 0.8f, "sfx_lock"},
+                           {"gemhit", 0.8f, "sfx_gemping"},    {"harp", 0.8f, "sfx_harp"},
+                           {"winResult", 0, "sfx_win_musicbox"}};
+    for (const Sent& e : others) {
+        sm.Reset();
+        sm.EventCall(e.event, e.volume);
+        EXPECT_GT(wall, played(e.clip) - 10) << e.event;
     }
 }
 

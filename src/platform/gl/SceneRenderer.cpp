@@ -374,6 +374,17 @@ struct SceneRenderer::Impl {
         return item;
     }
 
+    // A soft dark patch on the board under a key or a diamond: small and light-coloured, they
+    // would otherwise melt into the grain.
+    void Pad(const MeshRenderer& r) {
+        Vector3 g = worldToGround.MultiplyPoint(r.transform().Position());
+        if (g.y < -0.05f || g.y > 1) return;
+        float size = 0.85f * r.transform().LossyScale().x;
+        Matrix4x4 m = groundToWorld * Matrix4x4::TRS({g.x, kBlobHeight, g.z}, Quaternion::Identity(), {size, 1, size});
+        Item& pad = NewItem(m, {0, 0, 0, 0.4f}, SceneMesh::Plane, Surface::BlobShadow, Blend::Alpha);
+        pad.instance.params[0] = 1;
+    }
+
     void Particle(const BurstSprite& s) {
         if (s.color.a <= 0.004f || s.width <= 0 || s.height <= 0) return;
         Matrix4x4 m = Matrix4x4::TRS(s.at, Quaternion::Identity(), {s.width, 1, s.height});
@@ -440,9 +451,13 @@ struct SceneRenderer::Impl {
                 case Surface::Glint:
                     params[2] = 0.2f;
                     break;
+                case Surface::Metal:
+                    params[0] = look.mesh == SceneMesh::Key ? 1.0f : 0.0f;
+                    break;
                 default:
                     break;
             }
+            if ((look.mesh == SceneMesh::Key || look.mesh == SceneMesh::Diamond) && haveGround) Pad(*r);
             ++stats.objects;
         }
         sprites.clear();

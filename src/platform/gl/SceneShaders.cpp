@@ -180,10 +180,13 @@ vec3 bakedWood() {
     vec3 c = texture(uWood, vExtra.xy).rgb;
     return c * c;
 }
-// Things below the board's surface (in a hole) fade into its dark.
+// Things below the board's surface fade into its dark, seen down a hole; beside the board,
+// where a ball that rolled off falls, they stay in the light.
 float sunk() {
     if (uCamRight.w < 0.5) return 1.0;
-    return exp(min(vExtra.z, 0.0) * 3.5);
+    vec2 beyond = max(max(-vExtra.xy, vExtra.xy - 1.0), 0.0) / max(uWoodArea.zw, vec2(1e-4));
+    float beside = smoothstep(0.0, 0.05, max(beyond.x, beyond.y));
+    return mix(exp(min(vExtra.z, 0.0) * 3.5), 1.0, beside);
 }
 vec3 viewDir() { return normalize(uEye.xyz - vWorld); }
 
@@ -263,6 +266,8 @@ void main() {
     if (r > reach) discard;
     float depthOut = gl_FragCoord.z;
     vec3 c;
+    // The target's own light, which the dark of a flash-light level does not swallow.
+    vec3 shine = vec3(0.0);
     if (r < R) {
         // Where the view ray meets the shaft's far wall (or the cup's floor).
         vec3 d = normalize(vLocalView);
@@ -288,7 +293,7 @@ void main() {
             float pulse = 0.8 + 0.2 * sin(time * 3.0);
             vec3 side = toLinear(uBoard.rgb) * 0.5;
             c = side * (ambient(wallN) * 0.5 + sunColor() * ndl * reachSun) * exp(-depth * 6.0);
-            c += glow * (0.15 + 1.4 * smoothstep(0.05, 1.2, depth)) * pulse * exp(-max(depth - 1.3, 0.0) * 3.0);
+            shine = glow * (0.15 + 1.4 * smoothstep(0.05, 1.2, depth)) * pulse * exp(-max(depth - 1.3, 0.0) * 3.0);
         } else {
             vec3 side = mix(toLinear(uBoard.rgb) * 0.5, tint, onFloor ? 0.8 : 0.4);
             c = side * (ambient(wallN) * 0.8 + sunColor() * ndl * (onFloor ? 0.6 : reachSun)) * exp(-depth * 1.6);
@@ -306,7 +311,8 @@ void main() {
             c = lit(wood * mix(0.55, 1.0, k), n, v, 0.15, 30.0);
         } else {
             vec3 ring = kind < 1.5 ? mix(tint, glow, 0.4) : tint;
-            c = lit(ring, n, v, 0.6, 60.0) + (kind < 1.5 ? glow * 0.25 * (0.8 + 0.2 * sin(time * 3.0)) : vec3(0.0));
+            c = lit(ring, n, v, 0.6, 60.0);
+            if (kind < 1.5) shine = glow * 0.25 * (0.8 + 0.2 * sin(time * 3.0));
         }
     } else {
         // The target's halo on the board round it.
@@ -314,10 +320,13 @@ void main() {
         float pulse = 0.75 + 0.25 * sin(time * 3.0 - k * 4.0);
         vec3 wood = bakedWood();
         c = lit(wood, normalize(vRot * vec3(0.0, 1.0, 0.0)), v, 0.07, 20.0);
-        c += glow * pow(1.0 - k, 2.0) * 0.35 * pulse;
+        shine = glow * pow(1.0 - k, 2.0) * 0.35 * pulse;
     }
     gl_FragDepth = depthOut;
-    oColor = finish(c * flash(vWorld), 1.0);
+    float dark = flash(vWorld);
+    // In the dark the halo reaches a little further, so the goal is found from afar.
+    if (dark < 0.999 && kind > 0.5 && kind < 1.5 && r > rimEnd) shine *= 1.6;
+    oColor = finish(c * dark + shine, 1.0);
 }
 #endif
 
@@ -393,6 +402,8 @@ void main() {
     vec3 h = normalize(uSun.xyz + v);
     vec3 c = env(reflect(-v, n)) * f * 0.7 + base * (ambient(n) * 0.3 + sunColor() * ndl * 0.35);
     c += sunColor() * f * pow(max(dot(n, h), 0.0), 140.0) * 3.0 * ndl;
+    // Keys: brighter, with a dark edge, so the small gold shape reads on gold-brown wood.
+    if (vParams.x > 0.5) c = mix(c * 1.35 + base * 0.15, vec3(0.03, 0.02, 0.0), smoothstep(0.35, 0.1, abs(dot(n, v))));
     oColor = finish(c * flash(vWorld) * sunk(), vTint.a);
 }
 #endif
@@ -421,6 +432,7 @@ void main() {
     c += sunColor() * pow(max(dot(n, h), 0.0), 220.0) * 5.0;
     c += mix(vec3(1.0), base, 0.5) * twinkle * 0.9;
     c += base * 0.12;
+    c = mix(c, vec3(0.02, 0.02, 0.04), smoothstep(0.25, 0.05, abs(dot(n, v))));
     oColor = finish(c * flash(vWorld) * sunk(), vTint.a);
 }
 #endif
@@ -446,6 +458,8 @@ void main() {
     vec3 h = normalize(uSun.xyz + v);
     c += sunColor() * pow(max(dot(n, h), 0.0), 260.0) * 6.0;
     c += base * 0.12 * pow(1.0 - ndl, 2.0);
+    // A dark outline: the marble stands out of light wood and of its own reflections.
+    c = mix(c, vec3(0.01, 0.015, 0.04), smoothstep(0.3, 0.08, dot(n, v)));
     oColor = finish(c * flash(vWorld) * sunk(), vTint.a);
 }
 #endif
@@ -504,15 +518,20 @@ void main() {
         }
     float crack = 1.0 - smoothstep(0.0, 0.03 + fwidth(f2 - f1), f2 - f1);
     float frost = smoothstep(-0.2, 0.0, sd);
-    vec3 tint = toLinear(vTint.rgb) * vec3(0.55, 0.8, 1.0);
+    // Cold blue, deeper in the middle of a sheet, milky where it is frosted or cracked.
+    vec3 tint = toLinear(vTint.rgb) * vec3(0.45, 0.75, 1.0);
+    float deep = smoothstep(-0.1, -0.6, sd) * (0.6 + 0.4 * vnoise(q * 1.3));
     vec3 v = viewDir();
     vec3 n = normalize(vRot * normalize(vec3((vnoise(q * 3.0) - 0.5) * 0.08, 1.0, (vnoise(q * 3.0 + 9.0) - 0.5) * 0.08)));
-    vec3 c = tint * (ambient(n) + sunColor() * max(dot(n, uSun.xyz), 0.0)) * 0.75;
-    c += env(reflect(-v, n)) * fresnel(n, v, 0.06) * 0.7;
+    vec3 c = mix(tint, vec3(0.1, 0.32, 0.68), deep * 0.6) * (ambient(n) + sunColor() * max(dot(n, uSun.xyz), 0.0)) * 0.85;
+    c += env(reflect(-v, n)) * fresnel(n, v, 0.06) * 0.9;
     vec3 hh = normalize(uSun.xyz + v);
     c += sunColor() * pow(max(dot(n, hh), 0.0), 120.0) * 1.5;
-    c += vec3(0.75, 0.9, 1.0) * (crack * 0.22 + frost * 0.25);
-    float alpha = (0.36 + 0.35 * frost + crack * 0.15) * inside * vTint.a;
+    // Polished streaks across the sheet.
+    float sheen = smoothstep(0.85, 1.0, sin((q.x * 0.8 + q.y) * 2.4 + vnoise(q * 0.7) * 2.0));
+    c += vec3(0.8, 0.92, 1.0) * (crack * 0.5 + frost * 0.35 + sheen * 0.3);
+    // Thick enough that the wood's warm colour does not turn the blue grey.
+    float alpha = (0.8 + 0.2 * frost + crack * 0.2 + sheen * 0.1) * inside * vTint.a;
     oColor = finish(c * flash(vWorld), clamp(alpha, 0.0, 1.0));
 }
 #endif
@@ -567,7 +586,8 @@ void main() {
 void main() {
     float r = length(vLocal.xz) / (0.5 * vScale.x);
     float k = exp(-r * r * 3.2) * (1.0 - smoothstep(0.8, 1.0, r));
-    oColor = vec4(0.02, 0.015, 0.01, vTint.a * vParams.x * k);
+    // Dark enough that what stands on the board reads against its grain.
+    oColor = vec4(0.02, 0.015, 0.01, clamp(vTint.a * vParams.x * k * 1.7, 0.0, 0.8));
 }
 #endif
 

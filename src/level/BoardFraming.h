@@ -1,0 +1,19 @@
+// Where a level's camera looks and how wide its lens is: the board fills the width or the
+// height that the HUD leaves free, in the middle of it, at rest and however far it leans.
+#pragma once
+
+#include "core/Game.h"
+#include "platform/Math.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace tiltmaze {
+
+// Turns the camera, standing where the level put it, up or down and returns the vertical field
+// of view for a screen of that aspect. `half` is the board's half width, its walls' height and
+// its half depth, borders included, round the origin.
+float FrameBoard(Transform& camera, Vector3 half, float aspect);
+
+}  // namespace tiltmaze

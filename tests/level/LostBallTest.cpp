@@ -1,0 +1,97 @@
+// What the player sees of a lost ball before the fail screen, on boards built from level files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "level/LevelBuilder.h"
+#include "level/LevelFile.h"
+#include "level/LevelMain.h"
+#include "platform/Physics.h"
+#include "platform/headless/HeadlessBackends.h"
+#include "support/RunningGame.h"
+#include "ui/GUIRoot.h"
+
+using namespace tiltmaze;
+
+namespace {
+
+class LostBallTest : public enginetest::RunningGame {
+protected:
+    void Open(const std::string& board) {
+        std::string text = "name = \"level10\"\n" + board;
+        Scenes::Register("level10", [text](std::string& error) {
+            auto level = LevelFile::Parse(text, "level10.toml", 6, error);
+            return level && LevelBuilder::Build(*level, error);
+        });
+        OpenFirstLevel();
+        level = LevelMain::Instance();
+        ASSERT_NE(level, nullptr);
+        gm->OnEvent(GameManager::Events::LevelRun);
+        engine.RunFrames(70);  // the start ring sinks
+    }
+    HeadlessInput& Input() { return static_cast<HeadlessInput&>(engine.GetInputBackend()); }
+    // Frames until the fail screen, at most `limit`; each one's ball position goes to `seen`.
+    void UntilFailScreen(std::vector<Vector3>& seen, int limit = 400) {
+        for (int i = 0; i < limit && gui->state() != "ingameFail"; ++i) {
+            engine.RunFrame();
+            seen.push_back(level->Ball(0)->Position());
+        }
+        ASSERT_EQ(gui->state(), "ingameFail");
+    }
+    LevelMain* level = nullptr;
+};
+
+TEST_F(LostBallTest, ABallInAHoleSinksDownItsShaftBeforeTheFailScreen) {
+    Open(R"(
+[board]
+width = 8
+depth = 8
+[[ball]]
+at = [-2, 0]
+[[hole]]
+at = [1, 0]
+radius = 0.4
+[[win_hole]]
+at = [3, 3]
+)");
+    Input().SetAcceleration({0, -0.4f, -0.9f});
+    std::vector<Vector3> seen;
+    UntilFailScreen(seen);
+    int sunkFrames = 0;
+    for (Vector3 p : seen) {
+        if (p.y > 0) continue;
+        float off = std::hypot(p.x - 1, p.z);
+        if (p.y > -3 * 0.25f) {
+            EXPECT_LT(off, 0.4f) << "in the shaft, not under the wood, at depth " << -p.y;
+        }
+        if (p.y < -0.5f && p.y > -3 * 0.25f) ++sunkFrames;
+    }
+    EXPECT_GE(sunkFrames, 3) << "seen going down for a few frames at least";
+}
+
+TEST_F(LostBallTest, ABallOffTheEdgeFallsClearOfTheBoard) {
+    Open(R"(
+[board]
+width = 8
+depth = 8
+border = false
+[[ball]]
+at = [-2, 0]
+[[win_hole]]
+at = [3, 3]
+)");
+    Input().SetAcceleration({0, -0.4f, -0.9f});
+    std::vector<Vector3> seen;
+    UntilFailScreen(seen);
+    // Below the floor's underside the ball is outside the board's footprint, where it stays lit.
+    int falling = 0;
+    for (Vector3 p : seen)
+        if (p.y < -0.5f) {
+            EXPECT_GT(p.x, 4 + 0.25f);
+            ++falling;
+        }
+    EXPECT_GE(falling, 5);
+}
+
+}  // namespace
