@@ -10,10 +10,6 @@ namespace tiltmaze {
 
 namespace {
 
-// The share of the screen's height the level's HUD covers: the clock's bar at the top, the
-// calibrate and pause buttons at the bottom.
-constexpr float kHudTop = 100.0f / 1280, kHudBottom = 145.0f / 1280;
-
 // How the board, borders included, shows from the camera, at rest and however far it seems
 // to lean: the lowest and highest view slopes up and the widest one sideways.
 struct Extent {
@@ -44,7 +40,7 @@ Extent Measure(const Transform& camera, Vector3 half) {
 }  // namespace
 
 float FrameBoard(Transform& camera, Vector3 half, float aspect) {
-    const float freeX = 0.98f, freeY = 1 - kHudTop - kHudBottom, middle = kHudBottom - kHudTop;
+    const float freeX = 0.98f, freeY = 1 - kHudTopShare - kHudBottomShare, middle = kHudBottomShare - kHudTopShare;
     float need = 0.05f;
     for (int pass = 0; pass < 6; ++pass) {
         Extent e = Measure(camera, half);

@@ -11,6 +11,10 @@ class Transform;
 
 namespace tiltmaze {
 
+// The share of the screen's height the level's HUD keeps for itself: the clock's bar at the
+// top; the calibrate and pause buttons, with the hints between them, at the bottom.
+constexpr float kHudTopShare = 100.0f / 1280, kHudBottomShare = 145.0f / 1280;
+
 // Turns the camera, standing where the level put it, up or down and returns the vertical field
 // of view for a screen of that aspect. `half` is the board's half width, its walls' height and
 // its half depth, borders included, round the origin.

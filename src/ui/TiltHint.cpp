@@ -19,7 +19,8 @@ std::string TiltHint::KeyNames(const InputSettings& settings) {
         for (std::size_t i = 0; i < kOrder.size(); ++i) {
             keys[i] = settings.Key(kOrder[i], slot);
             if (keys[i].empty()) continue;
-            if (!group.empty()) group += ' ';
+            // No-break spaces: a wrapped hint keeps "W A S D" on one line.
+            if (!group.empty()) group += "\u00A0";
             group += keys[i];
         }
         if (keys == std::array<std::string, 4>{"Up", "Left", "Down", "Right"}) group = Localization::Get("tilt_keys_arrows");

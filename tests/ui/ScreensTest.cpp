@@ -5,6 +5,7 @@
 #include "app/GameSetup.h"
 #include "support/RunningGame.h"
 #include "core/GameManager.h"
+#include "level/BoardFraming.h"
 #include "level/LevelMain.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -311,8 +312,8 @@ TEST(TiltHintText, NamesWhatTiltsTheBoardAndAsksForACalibrationOnlyWithASensor) 
         unbound.Bind(action, 1, "");
     }
     mouse.SetMouseTilt(true);
-    const std::string calibrate = "Hold the device the way you want to play and tap Calibrate.";
-    const std::string keys = "Arrow keys or W A S D tilt the board.";
+    const std::string calibrate = "Hold the device as you play, then tap Calibrate.";
+    const std::string keys = "Arrow keys or W\u00A0A\u00A0S\u00A0D tilt the board.";
     const std::string moveMouse = "Move the mouse to tilt the board.";
     struct Case {
         bool sensor;
@@ -322,14 +323,14 @@ TEST(TiltHintText, NamesWhatTiltsTheBoardAndAsksForACalibrationOnlyWithASensor) 
     };
     for (const Case& c : {Case{true, TiltSource::Flat, &defaults, calibrate}, Case{true, TiltSource::Sensor, &mouse, calibrate},
                           Case{true, TiltSource::Keys, &defaults, keys}, Case{false, TiltSource::Flat, &defaults, keys},
-                          Case{false, TiltSource::Flat, &ijkl, "I J K L tilt the board."},
+                          Case{false, TiltSource::Flat, &ijkl, "I\u00A0J\u00A0K\u00A0L tilt the board."},
                           Case{false, TiltSource::Stick, &defaults, "Push the left stick to tilt the board."},
                           Case{false, TiltSource::Flat, &mouse, moveMouse}, Case{false, TiltSource::Keys, &mouse, keys},
                           Case{false, TiltSource::Mouse, &defaults, moveMouse}, Case{false, TiltSource::Flat, &unbound, moveMouse}})
         EXPECT_EQ(TiltHint::Text(c.sensor, c.source, *c.settings), c.text)
             << "sensor " << c.sensor << ", source " << static_cast<int>(c.source);
     ASSERT_TRUE(Localization::SetLanguage("German"));
-    EXPECT_EQ(TiltHint::Text(false, TiltSource::Flat, defaults), "Pfeiltasten oder W A S D neigen das Brett.");
+    EXPECT_EQ(TiltHint::Text(false, TiltSource::Flat, defaults), "Pfeiltasten oder W\u00A0A\u00A0S\u00A0D neigen das Brett.");
 }
 
 TEST_F(ScreensTest, WithNoMotionSensorTheHintAtALevelsStartExplainsTheKeys) {
@@ -338,7 +339,24 @@ TEST_F(ScreensTest, WithNoMotionSensorTheHintAtALevelsStartExplainsTheKeys) {
     engine.RunFrames(2);
     GameObject* hint = GameObject::Find("CalibrateInfo");
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->GetComponent<UILabel>()->Text(), "Arrow keys or W A S D tilt the board.");
+    EXPECT_EQ(hint->GetComponent<UILabel>()->Text(), "Arrow keys or W\u00A0A\u00A0S\u00A0D tilt the board.");
+}
+
+TEST_F(ScreensTest, TheHintsSitInTheHudsRoomClearOfTheBoard) {
+    OpenFirstLevel();
+    Tap("Btn_Start");
+    engine.RunFrames(2);
+    const float height = static_cast<float>(Screen::Height());
+    for (const char* name : {"CalibrateInfo", "Touch"}) {
+        GameObject* hint = Child("Level_Run", name);
+        ASSERT_NE(hint, nullptr) << name;
+        const float scale = height / UISystem::kCanvasHeight;
+        const float halfHeight = hint->GetComponent<UISprite>()->size.y * scale / 2;
+        const float centre = UISystem::ScreenPosition(*hint).y;
+        const bool below = centre + halfHeight <= kHudBottomShare * height;
+        const bool above = centre - halfHeight >= (1 - kHudTopShare) * height;
+        EXPECT_TRUE(below || above) << name << " spans " << centre - halfHeight << ".." << centre + halfHeight;
+    }
 }
 
 TEST(LoaderScreen, ShowsTheTitleMarkUntilTheMainSceneReplacesIt) {
