@@ -13,30 +13,14 @@
 #include "platform/headless/HeadlessBackends.h"
 #include "platform/ui/Widgets.h"
 #include "progress/GameData.h"
-#include "support/RunningGame.h"
+#include "support/BoardGame.h"
 
 using namespace tiltmaze;
 using E = GameManager::Events;
 
 namespace {
 
-// A running game whose first level is the board given in TOML.
-class LevelMainTest : public enginetest::RunningGame {
-protected:
-    void Open(const std::string& board) {
-        std::string text = "name = \"level10\"\n" + board;
-        Scenes::Register("level10", [text](std::string& error) {
-            auto level = LevelFile::Parse(text, "level10.toml", 6, error);
-            return level && LevelBuilder::Build(*level, error);
-        });
-        OpenFirstLevel();
-        level = LevelMain::Instance();
-        ASSERT_NE(level, nullptr);
-        gm->OnEvent(E::LevelRun);
-    }
-    HeadlessInput& Input() { return static_cast<HeadlessInput&>(engine.GetInputBackend()); }
-    LevelMain* level = nullptr;
-};
+using LevelMainTest = enginetest::BoardGame;
 
 constexpr const char* kOpenBoard = R"(
 [board]

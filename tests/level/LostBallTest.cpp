@@ -9,28 +9,19 @@
 #include "level/LevelMain.h"
 #include "platform/Physics.h"
 #include "platform/headless/HeadlessBackends.h"
-#include "support/RunningGame.h"
+#include "support/BoardGame.h"
 #include "ui/GUIRoot.h"
 
 using namespace tiltmaze;
 
 namespace {
 
-class LostBallTest : public enginetest::RunningGame {
+class LostBallTest : public enginetest::BoardGame {
 protected:
     void Open(const std::string& board) {
-        std::string text = "name = \"level10\"\n" + board;
-        Scenes::Register("level10", [text](std::string& error) {
-            auto level = LevelFile::Parse(text, "level10.toml", 6, error);
-            return level && LevelBuilder::Build(*level, error);
-        });
-        OpenFirstLevel();
-        level = LevelMain::Instance();
-        ASSERT_NE(level, nullptr);
-        gm->OnEvent(GameManager::Events::LevelRun);
+        BoardGame::Open(board);
         engine.RunFrames(70);  // the start ring sinks
     }
-    HeadlessInput& Input() { return static_cast<HeadlessInput&>(engine.GetInputBackend()); }
     // Frames until the fail screen, at most `limit`; each one's ball position goes to `seen`.
     void UntilFailScreen(std::vector<Vector3>& seen, int limit = 400) {
         for (int i = 0; i < limit && gui->state() != "ingameFail"; ++i) {
@@ -39,7 +30,6 @@ protected:
         }
         ASSERT_EQ(gui->state(), "ingameFail");
     }
-    LevelMain* level = nullptr;
 };
 
 TEST_F(LostBallTest, ABallInAHoleSinksDownItsShaftBeforeTheFailScreen) {

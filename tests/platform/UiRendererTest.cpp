@@ -265,15 +265,18 @@ texture = {{ path = "{}", size = [300, 200] }}
     EXPECT_LT(picture.g, 10);
 }
 
-TEST_F(UiRendererTest, TypingIntoAFocusedFieldChangesItsValueAndReturnSubmits) {
-    GameObject* root = Build(R"(
+// A text field like the age check's.
+constexpr const char* kAgeField = R"(
 [[node]]
 path = "UI/Field"
 sprite = { name = "field" }
 input = { placeholder = "Your age" }
 touch = { size = [300, 90] }
 label = { text = "", size = 40, color = [0.2, 0.2, 0.2] }
-)");
+)";
+
+TEST_F(UiRendererTest, TypingIntoAFocusedFieldChangesItsValueAndReturnSubmits) {
+    GameObject* root = Build(kAgeField);
     ASSERT_NE(root, nullptr);
     auto* input = GameObject::Find("Field")->GetComponent<UIInput>();
     UiRenderer* renderer = ui.renderer;
@@ -311,14 +314,7 @@ label = { text = "", size = 40, color = [0.2, 0.2, 0.2] }
 }
 
 TEST_F(UiRendererTest, AKeyTappedWithinOneFrameStillCounts) {
-    GameObject* root = Build(R"(
-[[node]]
-path = "UI/Field"
-sprite = { name = "field" }
-input = { placeholder = "Your age" }
-touch = { size = [300, 90] }
-label = { text = "", size = 40, color = [0.2, 0.2, 0.2] }
-)");
+    GameObject* root = Build(kAgeField);
     ASSERT_NE(root, nullptr);
     auto* input = GameObject::Find("Field")->GetComponent<UIInput>();
     int submits = 0;
