@@ -305,13 +305,16 @@ int RunSession(const SessionOptions& options) {
     SdlWindow* window = nullptr;
     EngineBackends backends;
     if (options.window) {
-        auto opened = OpenGameWindow({.width = 720, .height = 1280, .hidden = true, .vsync = false}, error);
+        auto opened = OpenGameWindow({.width = options.width, .height = options.height, .hidden = true, .vsync = false},
+                                     error);
         if (!opened) {
             std::fprintf(stderr, "tiltmaze: %s\n", error.c_str());
             return 1;
         }
         window = opened.get();
         backends.window = std::move(opened);
+    } else {
+        backends.window = std::make_unique<HeadlessWindow>(options.width, options.height);
     }
 
     std::ofstream traceFile;

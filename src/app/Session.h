@@ -19,9 +19,11 @@ struct SessionOptions {
     std::filesystem::path dataDir;  // empty: the store lives in memory
     std::string language;  // empty: the language of the environment (LC_ALL, LANG)
     bool verbose = false;
-    // Play it in the real window (hidden, 720×1280) with the real renderer; the game runs
-    // exactly as headless, so the trace is the same.
+    // Play it in the real window (hidden) with the real renderer; the game runs exactly as
+    // headless, so the trace is the same.
     bool window = false;
+    // The screen's size in pixels, with or without the window.
+    int width = 720, height = 1280;
     std::filesystem::path screenshot;  // the last frame, as PNG (needs the window)
     bool frameStats = false;           // print per-frame CPU time and peak memory at the end
     // The random generator's seed, written to the trace: the same seed, the same session.

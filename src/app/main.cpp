@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
         options.screenshot = screenshot;
         options.frameStats = frameStats;
         options.seed = seed;
+        if (width > 0) options.width = width;
+        if (height > 0) options.height = height;
         return app::RunSession(options);
     }
 

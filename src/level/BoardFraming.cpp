@@ -39,8 +39,15 @@ Extent Measure(const Transform& camera, Vector3 half) {
 
 }  // namespace
 
-float FrameBoard(Transform& camera, Vector3 half, float aspect) {
-    const float freeX = 0.98f, freeY = 1 - kHudTopShare - kHudBottomShare, middle = kHudBottomShare - kHudTopShare;
+HudRoom HudRoomFor(float width, float height) {
+    if (width <= 0 || height <= 0) return {};
+    // The HUD is drawn at the canvas's scale: as large as the 720×1280 design fits.
+    const float unit = std::min(width / 720, height / 1280);
+    return {kHudTopUnits * unit / height, kHudBottomUnits * unit / height};
+}
+
+float FrameBoard(Transform& camera, Vector3 half, float aspect, HudRoom hud) {
+    const float freeX = 0.98f, freeY = 1 - hud.top - hud.bottom, middle = hud.bottom - hud.top;
     float need = 0.05f;
     for (int pass = 0; pass < 6; ++pass) {
         Extent e = Measure(camera, half);

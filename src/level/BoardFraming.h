@@ -11,13 +11,19 @@ class Transform;
 
 namespace tiltmaze {
 
-// The share of the screen's height the level's HUD keeps for itself: the clock's bar at the
-// top; the calibrate and pause buttons, with the hints between them, at the bottom.
-constexpr float kHudTopShare = 100.0f / 1280, kHudBottomShare = 145.0f / 1280;
+// The room the level's HUD keeps for itself, in canvas units: the clock's bar at the top;
+// the calibrate and pause buttons, with the hints between them, at the bottom.
+constexpr float kHudTopUnits = 100, kHudBottomUnits = 145;
+
+// Those as shares of the screen's height, for a screen of that many pixels.
+struct HudRoom {
+    float top = kHudTopUnits / 1280, bottom = kHudBottomUnits / 1280;
+};
+HudRoom HudRoomFor(float width, float height);
 
 // Turns the camera, standing where the level put it, up or down and returns the vertical field
-// of view for a screen of that aspect. `half` is the board's half width, its walls' height and
+// of view for a screen of that aspect, with `hud` kept free. `half` is the board's half width, its walls' height and
 // its half depth, borders included, round the origin.
-float FrameBoard(Transform& camera, Vector3 half, float aspect);
+float FrameBoard(Transform& camera, Vector3 half, float aspect, HudRoom hud = {});
 
 }  // namespace tiltmaze

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "level/BoardFraming.h"
 #include "level/LevelMain.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Time.h"
+#include "platform/Window.h"
 #include "ui/GUIRoot.h"
 
 namespace tiltmaze {
@@ -44,7 +47,21 @@ void BoardLean::Swing(Vector2 lean, Vector3 centre, Vector3& position, Quaternio
     rotation = swing * rotation;
 }
 
+void BoardLean::FrameForScreen() {
+    const auto w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    if (w <= 0 || h <= 0 || framedAspect <= 0 || std::fabs(w / h - framedAspect) < 1e-4f) return;
+    Transform& t = transform();
+    t.SetPosition(_basePosition);
+    t.SetRotation(_baseRotation);
+    const float fov = FrameBoard(t, boardHalf, w / h, HudRoomFor(w, h));
+    if (auto* camera = GetComponent<Camera>()) camera->fieldOfView = fov;
+    _basePosition = t.Position();
+    _baseRotation = t.Rotation();
+    framedAspect = w / h;
+}
+
 void BoardLean::LateUpdate() {
+    FrameForScreen();
     const Vector2 want = Wanted();
     const float k = 1 - std::exp(-Time::DeltaTime() / kEaseSeconds);
     _lean = {_lean.x + (want.x - _lean.x) * k, _lean.y + (want.y - _lean.y) * k};

@@ -24,9 +24,14 @@ public:
 
     // The object the camera swings round: the board.
     Ref<GameObject> pivot;
+    // The board's half width, its walls' height and its half depth, borders included, and
+    // the screen aspect the level framed the camera for: another shape frames it anew.
+    Vector3 boardHalf;
+    float framedAspect = 0;
 
 private:
     Vector2 Wanted() const;
+    void FrameForScreen();
 
     Vector3 _basePosition;
     Quaternion _baseRotation;

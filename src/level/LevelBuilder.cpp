@@ -167,14 +167,19 @@ bool LevelBuilder::Build(const LevelDefinition& d, std::string& error) {
     GameObject& camera = GameObject::Create("GameCamera");
     camera.transform().SetPosition(d.cameraPosition);
     camera.transform().SetRotation(Quaternion::FromToRotation(Vector3::Forward(), (Vector3::Zero() - d.cameraPosition).Normalized()));
-    camera.AddComponent<Camera>().fieldOfView =
-        FrameBoard(camera.transform(), {d.width / 2 + kBorder, kWallHeight, d.depth / 2 + kBorder},
-                   UISystem::kCanvasWidth / UISystem::kCanvasHeight);
+    // Framed for the portrait design screen, as the level pictures show it; the lean frames
+    // it anew for a window of another shape.
+    const Vector3 half{d.width / 2 + kBorder, kWallHeight, d.depth / 2 + kBorder};
+    const float designAspect = UISystem::kCanvasWidth / UISystem::kCanvasHeight;
+    camera.AddComponent<Camera>().fieldOfView = FrameBoard(camera.transform(), half, designAspect);
 
     GameObject& root = GameObject::Create("Level");
     GameObject& board = GameObject::Create("Board", &root.transform());
     Transform& b = board.transform();
-    camera.AddComponent<BoardLean>().pivot = &board;
+    auto& lean = camera.AddComponent<BoardLean>();
+    lean.pivot = &board;
+    lean.boardHalf = half;
+    lean.framedAspect = designAspect;
 
     GameObject& floor = Make("Floor", b, {0, -0.25f, 0}, Kind::Box, {0.76f, 0.6f, 0.42f, 1});
     floor.SetTag("Ground");

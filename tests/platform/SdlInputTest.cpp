@@ -101,7 +101,7 @@ TEST_F(SdlInputTest, AClickWithinOneFrameShowsAsPressThenRelease) {
     EXPECT_TRUE(s.pointerPressed);
     EXPECT_TRUE(s.pointerHeld);
     EXPECT_FALSE(s.pointerReleased);
-    EXPECT_EQ(s.pointerPosition, (Vector2{225, 600}));
+    EXPECT_EQ(s.pointerPosition, (Vector2{400, 600}));
     s = Poll(*input);
     EXPECT_FALSE(s.pointerPressed);
     EXPECT_FALSE(s.pointerHeld);
@@ -110,18 +110,18 @@ TEST_F(SdlInputTest, AClickWithinOneFrameShowsAsPressThenRelease) {
     EXPECT_FALSE(s.pointerPressed || s.pointerReleased || s.pointerHeld);
 }
 
-TEST_F(SdlInputTest, ATouchMapsThroughTheLetterboxAndCountsOnce) {
+TEST_F(SdlInputTest, ATouchMapsToScreenPixelsAndCountsOnce) {
     auto input = MakeInput();
     // SDL follows each touch with a mouse event of its own making.
     Finger(SDL_FINGERDOWN, 0.5f, 0.25f);
     Mouse(SDL_MOUSEBUTTONDOWN, 400, 200, SDL_TOUCH_MOUSEID);
     InputState s = Poll(*input);
     EXPECT_TRUE(s.pointerPressed);
-    EXPECT_EQ(s.pointerPosition, (Vector2{225, 600}));
+    EXPECT_EQ(s.pointerPosition, (Vector2{400, 600}));
     Finger(SDL_FINGERMOTION, 0.25f, 0.5f);
     s = Poll(*input);
     EXPECT_TRUE(s.pointerHeld);
-    EXPECT_EQ(s.pointerPosition, (Vector2{25, 400}));
+    EXPECT_EQ(s.pointerPosition, (Vector2{200, 400}));
     Finger(SDL_FINGERUP, 0.25f, 0.5f);
     Mouse(SDL_MOUSEBUTTONUP, 200, 400, SDL_TOUCH_MOUSEID);
     s = Poll(*input);
@@ -197,7 +197,7 @@ TEST_F(SdlInputTest, TheMouseTiltsOnlyWhenSwitchedOnAndTheGameHasCapturedIt) {
     move(100, 0);
     InputState s = Poll(*input);
     EXPECT_EQ(s.acceleration, (Vector3{0, 0, -1}));  // the pointer is free: it only points
-    EXPECT_EQ(s.pointerPosition, (Vector2{225, 400}));
+    EXPECT_EQ(s.pointerPosition, (Vector2{400, 400}));
 
     window->SetCursorLock(CursorLockMode::Locked);
     move(50, 0);

@@ -39,34 +39,30 @@ std::unique_ptr<SdlWindow> OpenWindow(int w, int h) {
     return window;
 }
 
-TEST(SdlWindowTest, KeepsThePortraitShapeAndLetterboxesTheRest) {
-    struct Case {
-        int w, h;
-        Viewport expected;
-    };
-    for (Case c : {Case{720, 1280, {0, 0, 720, 1280}}, Case{800, 800, {175, 0, 450, 800}},
-                   Case{360, 1000, {0, 180, 360, 640}}}) {
-        auto window = OpenWindow(c.w, c.h);
+TEST(SdlWindowTest, TheGameHasTheWholeWindowAtAnyShape) {
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{800, 800}, std::pair{1280, 720}, std::pair{360, 1000}}) {
+        auto window = OpenWindow(w, h);
         ASSERT_TRUE(window);
         const Viewport& v = window->GameViewport();
-        EXPECT_EQ(v.x, c.expected.x) << c.w << "x" << c.h;
-        EXPECT_EQ(v.y, c.expected.y);
-        EXPECT_EQ(v.width, c.expected.width);
-        EXPECT_EQ(v.height, c.expected.height);
-        EXPECT_EQ(window->Width(), c.expected.width);
+        EXPECT_EQ(v.x, 0) << w << "x" << h;
+        EXPECT_EQ(v.y, 0);
+        EXPECT_EQ(v.width, w);
+        EXPECT_EQ(v.height, h);
+        EXPECT_EQ(window->Width(), w);
+        EXPECT_EQ(window->Height(), h);
     }
 }
 
 TEST(SdlWindowTest, MapsWindowPointsToGameScreenPixels) {
-    auto window = OpenWindow(800, 800);
+    auto window = OpenWindow(800, 600);
     ASSERT_TRUE(window);
-    // The game area starts 175 px in; screen y grows upwards from its bottom.
-    Vector2 p = window->WindowToScreen(175, 800);
+    // Screen y grows upwards from the bottom.
+    Vector2 p = window->WindowToScreen(0, 600);
     EXPECT_FLOAT_EQ(p.x, 0);
     EXPECT_FLOAT_EQ(p.y, 0);
     p = window->WindowToScreen(400, 0);
-    EXPECT_FLOAT_EQ(p.x, 225);
-    EXPECT_FLOAT_EQ(p.y, 800);
+    EXPECT_FLOAT_EQ(p.x, 400);
+    EXPECT_FLOAT_EQ(p.y, 600);
 }
 
 TEST(SdlWindowTest, CaptureReadsWhatThePassesDrewInOrder) {

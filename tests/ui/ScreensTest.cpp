@@ -347,14 +347,15 @@ TEST_F(ScreensTest, TheHintsSitInTheHudsRoomClearOfTheBoard) {
     Tap("Btn_Start");
     engine.RunFrames(2);
     const float height = static_cast<float>(Screen::Height());
+    const HudRoom hud = HudRoomFor(static_cast<float>(Screen::Width()), height);
     for (const char* name : {"CalibrateInfo", "Touch"}) {
         GameObject* hint = Child("Level_Run", name);
         ASSERT_NE(hint, nullptr) << name;
-        const float scale = height / UISystem::kCanvasHeight;
+        const float scale = UISystem::PixelsPerUnit();
         const float halfHeight = hint->GetComponent<UISprite>()->size.y * scale / 2;
         const float centre = UISystem::ScreenPosition(*hint).y;
-        const bool below = centre + halfHeight <= kHudBottomShare * height;
-        const bool above = centre - halfHeight >= (1 - kHudTopShare) * height;
+        const bool below = centre + halfHeight <= hud.bottom * height;
+        const bool above = centre - halfHeight >= (1 - hud.top) * height;
         EXPECT_TRUE(below || above) << name << " spans " << centre - halfHeight << ".." << centre + halfHeight;
     }
 }

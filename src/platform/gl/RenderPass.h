@@ -4,8 +4,8 @@
 
 namespace engine {
 
-// The game's area in the window's drawable, in GL pixels from the bottom-left; the rest of
-// the window is letterbox.
+// The game's area in the window's drawable, in GL pixels from the bottom-left: the whole
+// drawable.
 struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;
 };

@@ -50,11 +50,11 @@ struct Mapping {
     float width = 1, height = 1;   // the game area, points
     float scaleX = 1, scaleY = 1;  // framebuffer pixels per point
 
-    ImVec2 Point(float cx, float cy) const {
-        return {left + (cx / UISystem::kCanvasWidth + 0.5f) * width, top + (0.5f - cy / UISystem::kCanvasHeight) * height};
-    }
-    float UnitX() const { return width / UISystem::kCanvasWidth; }
-    float UnitY() const { return height / UISystem::kCanvasHeight; }
+    // The design canvas as large as fits, centred; the canvas goes on to the edges.
+    float Unit() const { return std::min(width / UISystem::kCanvasWidth, height / UISystem::kCanvasHeight); }
+    ImVec2 Point(float cx, float cy) const { return {left + width / 2 + cx * Unit(), top + height / 2 - cy * Unit()}; }
+    float UnitX() const { return Unit(); }
+    float UnitY() const { return Unit(); }
     // A canvas rectangle (from its bottom-left) as a sprite box.
     SpriteBox Box(const Rect& r) const {
         ImVec2 a = Point(r.x, r.y + r.height), b = Point(r.x + r.width, r.y);
@@ -276,6 +276,8 @@ void UiRenderer::Impl::Collect() {
     field = {};
     std::vector<UISystem*> roots;
     FindObjectsOfType(roots);
+    // A resize since the frame's update: anchored widgets move before they are drawn.
+    for (UISystem* root : roots) root->ApplyAnchors();
     for (UISystem* root : roots) Walk(root->gameObject());
 }
 
@@ -399,7 +401,7 @@ void UiRenderer::Impl::AddLabel(const UILabel& label) {
         // Unboxed: anchored at the position, kept clear of the screen's edges.
         float cx = position.x + label.center.x * Scale2D(go, false);
         float cy = position.y + label.center.y * Scale2D(go, true);
-        float half = UISystem::kCanvasWidth / 2 - kCanvasMargin;
+        float half = map.width / map.Unit() / 2 - kCanvasMargin;
         float room = label.alignment == UILabel::Alignment::Left    ? half - cx
                      : label.alignment == UILabel::Alignment::Right ? cx + half
                                                                     : 2 * std::min(half - cx, cx + half);

@@ -138,11 +138,8 @@ void SdlWindow::PollEvents() {
 
 void SdlWindow::UpdateViewport() {
     SDL_GL_GetDrawableSize(_impl->window, &_drawableWidth, &_drawableHeight);
-    int w = _drawableWidth, h = _drawableHeight;
-    // The widest 9:16 area that fits, centred.
-    int gameW = std::min(w, static_cast<int>(std::lround(h * kAspect)));
-    int gameH = std::min(h, static_cast<int>(std::lround(gameW / kAspect)));
-    _viewport = {(w - gameW) / 2, (h - gameH) / 2, std::max(gameW, 1), std::max(gameH, 1)};
+    // The game lays itself out for any shape: it has the whole drawable.
+    _viewport = {0, 0, std::max(_drawableWidth, 1), std::max(_drawableHeight, 1)};
 }
 
 Vector2 SdlWindow::WindowToScreen(float x, float y) const {

@@ -1,6 +1,6 @@
 // The game's window on SDL2 with an OpenGL 3.3 core context (OpenGL ES 3.0 where core GL
-// is missing). The game keeps its portrait 9:16 shape: a window of another shape shows the
-// game letterboxed in the middle, and Screen::Width/Height report the game area.
+// is missing). It opens portrait, 9:16, fitted to the display; the game fills the window at
+// whatever shape it is given, and Screen::Width/Height report the whole drawable.
 #pragma once
 
 #include <functional>

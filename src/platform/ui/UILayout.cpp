@@ -19,6 +19,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/TomlSource.h"
 #include "platform/ui/Tweens.h"
+#include "platform/ui/UIAnchor.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
 
@@ -399,6 +400,8 @@ struct NodePlan {
     std::string tag;
     bool active = true;
     std::optional<Vector3> position, rotation, scale;
+    std::optional<Vector2> anchor;
+    bool stretchX = false, stretchY = false;
     std::vector<std::pair<std::size_t, Step>> widgets;  // by rank in WidgetReaders
     std::vector<Step> components;
 };
@@ -426,6 +429,28 @@ NodePlan ReadNode(const Reader& r, const toml::table& table, std::map<std::strin
              } else {
                  node.scale = r.Vec3(v, "scale", 1);
              }
+         }},
+        {"anchor",
+         [&](const toml::node& v) {
+             static const std::map<std::string, Vector2, std::less<>> kAnchors{
+                 {"top-left", {-1, 1}},   {"top", {0, 1}},       {"top-right", {1, 1}},
+                 {"left", {-1, 0}},       {"center", {0, 0}},    {"right", {1, 0}},
+                 {"bottom-left", {-1, -1}}, {"bottom", {0, -1}}, {"bottom-right", {1, -1}}};
+             std::string name = r.String(v, "anchor");
+             auto found = kAnchors.find(name);
+             if (found == kAnchors.end())
+                 r.Fail(v.source(), fmt::format("anchor \"{}\" is none of top-left, top, top-right, left, center, right, "
+                                                "bottom-left, bottom, bottom-right",
+                                                name));
+             node.anchor = found->second;
+         }},
+        {"stretch",
+         [&](const toml::node& v) {
+             std::string how = r.String(v, "stretch");
+             if (how != "x" && how != "y" && how != "both")
+                 r.Fail(v.source(), fmt::format("stretch \"{}\" is none of x, y, both", how));
+             node.stretchX = how != "y";
+             node.stretchY = how != "x";
          }},
         {"components", [&](const toml::node& v) { componentsNode = &v; }},
         {"fields", [&](const toml::node& v) { fieldsNode = &r.Table(v, "fields"); }},
@@ -542,6 +567,12 @@ GameObject* UILayout::Build(std::string_view text, std::string_view sourceName, 
             if (n.rotation) go.transform().SetLocalEulerAngles(*n.rotation);
             if (n.scale) go.transform().SetLocalScale(*n.scale);
             for (auto& [rank, add] : n.widgets) add(go);
+            if (n.anchor || n.stretchX || n.stretchY) {
+                auto& anchor = go.AddComponent<UIAnchor>();
+                anchor.anchor = n.anchor.value_or(Vector2{});
+                anchor.stretchX = n.stretchX;
+                anchor.stretchY = n.stretchY;
+            }
             for (auto& add : n.components) add(go);
         }
     } catch (const std::exception& e) {

@@ -1,9 +1,13 @@
 #include "platform/ui/UISystem.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Transform.h"
 #include "platform/Window.h"
+#include "platform/ui/UIAnchor.h"
 
 namespace engine {
 
@@ -34,15 +38,34 @@ void HitWalk(GameObject& go, Vector2 canvas, GameObject*& best) {
 
 UISystem::UISystem(const UISystem& other) : Component(other) {}
 
+float UISystem::PixelsPerUnit() {
+    float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    if (w <= 0 || h <= 0) return 1;
+    return std::min(w / kCanvasWidth, h / kCanvasHeight);
+}
+
+Vector2 UISystem::CanvasSize() {
+    float unit = PixelsPerUnit();
+    return {static_cast<float>(Screen::Width()) / unit, static_cast<float>(Screen::Height()) / unit};
+}
+
 Vector2 UISystem::CanvasToScreen(Vector2 canvas) {
-    return {(canvas.x / kCanvasWidth + 0.5f) * static_cast<float>(Screen::Width()),
-            (canvas.y / kCanvasHeight + 0.5f) * static_cast<float>(Screen::Height())};
+    float unit = PixelsPerUnit();
+    return {canvas.x * unit + static_cast<float>(Screen::Width()) / 2,
+            canvas.y * unit + static_cast<float>(Screen::Height()) / 2};
 }
 
 Vector2 UISystem::ScreenToCanvas(Vector2 pixels) {
-    float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    if (w <= 0 || h <= 0) return {};
-    return {(pixels.x / w - 0.5f) * kCanvasWidth, (pixels.y / h - 0.5f) * kCanvasHeight};
+    float unit = PixelsPerUnit();
+    return {(pixels.x - static_cast<float>(Screen::Width()) / 2) / unit,
+            (pixels.y - static_cast<float>(Screen::Height()) / 2) / unit};
+}
+
+void UISystem::ApplyAnchors() {
+    std::vector<UIAnchor*> anchors;
+    gameObject().GetComponentsInChildren<UIAnchor>(anchors, true);
+    const Vector2 canvas = CanvasSize();
+    for (UIAnchor* anchor : anchors) anchor->Apply(canvas);
 }
 
 Vector2 UISystem::ScreenPosition(const GameObject& object) {
@@ -105,6 +128,7 @@ bool UISystem::EndDrag(GameObject& object) {
 }
 
 void UISystem::Update() {
+    ApplyAnchors();
     Vector2 pointer = Input::PointerPosition();
     GameObject* hit = HitTest(pointer);
 

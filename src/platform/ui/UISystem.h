@@ -1,9 +1,12 @@
 // The UI's coordinates and its input: put one on the root object of the UI. Each frame it
 // turns the pointer into clicks, drags and button looks for the widgets under that root.
 //
-// The canvas is 720×1280 units, portrait, origin at the centre, y up. An object's canvas
-// position is its world position's x and y; the canvas stretches over the whole screen
-// (Screen::Width() × Screen::Height() pixels, origin bottom-left).
+// The layouts are drawn for a portrait canvas of 720×1280 units, origin at the centre, y up;
+// an object's canvas position is its world position's x and y. On the screen
+// (Screen::Width() × Screen::Height() pixels, origin bottom-left) that design canvas is as
+// large as fits, centred, and the canvas runs on past it to the screen's edges: a wider
+// screen has a wider canvas, a taller one a taller canvas (CanvasSize). Objects with a
+// UIAnchor keep their place against an edge or a corner of the whole canvas.
 //
 // Hit testing: among the active objects under the root (the root included) whose enabled
 // TouchCollider contains the point, the one drawn last wins: the last in depth-first child
@@ -35,6 +38,10 @@ public:
     UISystem() = default;
     UISystem(const UISystem& other);
 
+    // The whole screen in canvas units (720×1280 on a portrait 9:16 screen, wider or taller
+    // on others), and pixels per unit.
+    static Vector2 CanvasSize();
+    static float PixelsPerUnit();
     static Vector2 CanvasToScreen(Vector2 canvas);
     static Vector2 ScreenToCanvas(Vector2 pixels);
     // Where the object is on the screen, in pixels.
@@ -62,6 +69,8 @@ public:
 
     void Update() override;
     void OnDisable() override;
+    // Puts every anchored object under the root in its place for the current screen size.
+    void ApplyAnchors();
 
 private:
     void ShowButtonState(GameObject* target, UIButton::State state);
