@@ -10,6 +10,16 @@ namespace engine {
 
 class UIAnchor : public Component {
 public:
+    UIAnchor() { ++_made; }
+    // A clone stands where its original stood, offsets and all.
+    UIAnchor(const UIAnchor& other)
+        : Component(other), anchor(other.anchor), stretchX(other.stretchX), stretchY(other.stretchY),
+          _applied(other._applied) {
+        ++_made;
+    }
+    // Counts anchors ever made, so a UI root knows when it must place new ones.
+    static long Made() { return _made; }
+
     // Per axis: -1 the left or bottom edge, 0 the middle, 1 the right or top edge.
     Vector2 anchor;
     // Widen or heighten the widget by as much as the canvas outgrows the design canvas.
@@ -21,6 +31,7 @@ public:
 
 private:
     Vector2 _applied;  // the offset and growth put in so far, in canvas units
+    static inline long _made = 0;
 };
 
 }  // namespace engine

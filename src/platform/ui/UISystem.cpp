@@ -62,10 +62,14 @@ Vector2 UISystem::ScreenToCanvas(Vector2 pixels) {
 }
 
 void UISystem::ApplyAnchors() {
-    std::vector<UIAnchor*> anchors;
-    gameObject().GetComponentsInChildren<UIAnchor>(anchors, true);
+    // Nothing to do while the screen keeps its size and no anchor was made since.
     const Vector2 canvas = CanvasSize();
-    for (UIAnchor* anchor : anchors) anchor->Apply(canvas);
+    if (canvas == _anchoredCanvas && UIAnchor::Made() == _anchorsSeen) return;
+    _anchoredCanvas = canvas;
+    _anchorsSeen = UIAnchor::Made();
+    _anchors.clear();
+    gameObject().GetComponentsInChildren<UIAnchor>(_anchors, true);
+    for (UIAnchor* anchor : _anchors) anchor->Apply(canvas);
 }
 
 Vector2 UISystem::ScreenPosition(const GameObject& object) {

@@ -21,6 +21,8 @@
 // test; headless scripts and tests drive the UI through them.
 #pragma once
 
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -29,6 +31,7 @@
 namespace engine {
 
 class GameObject;
+class UIAnchor;
 
 class UISystem : public Component {
 public:
@@ -79,6 +82,9 @@ private:
     Ref<GameObject> _dragging;
     Ref<GameObject> _shown;  // the object whose button shows hover or pressed
     Vector2 _lastPointer;
+    Vector2 _anchoredCanvas;
+    long _anchorsSeen = -1;
+    std::vector<UIAnchor*> _anchors;
 };
 
 }  // namespace engine
