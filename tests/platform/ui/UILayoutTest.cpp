@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Tweens.h"
 #include "platform/ui/UILayout.h"
@@ -148,6 +149,47 @@ struct BadLayout {
     const char* expected;  // the start of the error
 };
 
+// A landscape screen: 1920×1080 pixels are 2276×1280 canvas units round the centre.
+TEST(UILayoutAnchors, AnchoredNodesKeepToTheirCornerAndStretchedOnesFillTheScreen) {
+    EngineBackends backends;
+    backends.window = std::make_unique<HeadlessWindow>(1920, 1080);
+    Engine engine(std::move(backends));
+    std::string error;
+    GameObject* root = UILayout::Build(R"(
+[[node]]
+path = "UI"
+system = {  }
+[[node]]
+path = "UI/Background"
+stretch = "both"
+sprite = { name = "stripes", size = [720, 1280] }
+[[node]]
+path = "UI/Pause"
+position = [300, -580, 0]
+anchor = "bottom-right"
+touch = { size = [100, 100] }
+[[node]]
+path = "UI/Title"
+position = [0, 500, 0]
+)",
+                                       "hud.toml", nullptr, error);
+    ASSERT_NE(root, nullptr) << error;
+    engine.RunFrame();
+    const Vector2 canvas = UISystem::CanvasSize();
+    EXPECT_NEAR(canvas.x, 1920 / 0.84375f, 0.1f);
+    EXPECT_FLOAT_EQ(canvas.y, 1280);
+    auto at = [](const char* name) { return GameObject::Find(name)->transform().Position(); };
+    // 60 units in from the right edge and 60 up from the bottom, as in the design canvas.
+    EXPECT_NEAR(at("Pause").x, canvas.x / 2 - 60, 1e-3f);
+    EXPECT_NEAR(at("Pause").y, -580, 1e-3f);
+    EXPECT_EQ(at("Title"), (Vector3{0, 500, 0}));  // a centred column stays centred
+    const Vector2 size = GameObject::Find("Background")->GetComponent<UISprite>()->size;
+    EXPECT_NEAR(size.x, canvas.x, 1e-2f);
+    EXPECT_NEAR(size.y, canvas.y, 1e-2f);
+    // The pixels under the corner button hit it.
+    EXPECT_EQ(root->GetComponent<UISystem>()->HitTest({1920 - 51, 51}), GameObject::Find("Pause"));
+}
+
 class UILayoutErrorTest : public UILayoutTest, public ::testing::WithParamInterface<BadLayout> {};
 
 TEST_P(UILayoutErrorTest, ReportsOneErrorWithItsLineAndBuildsNothing) {
@@ -174,7 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "menus.toml:6: duplicate path \"UIRoot/A\" (first at line 4)"},
         BadLayout{"bad_type", "active = \"yes\"\n", "menus.toml:3: active must be true or false, not a string"},
         BadLayout{"bad_vector", "[[node]]\npath = \"UIRoot/A\"\ntouch = { size = [200] }\n",
-                  "menus.toml:5: touch.size must be an array of 2 numbers, not an array"}),
+                  "menus.toml:5: touch.size must be an array of 2 numbers, not an array"},
+        BadLayout{"bad_anchor", "[[node]]\npath = \"UIRoot/A\"\nanchor = \"top-middle\"\n",
+                  "menus.toml:5: anchor \"top-middle\" is none of"},
+        BadLayout{"bad_stretch", "[[node]]\npath = \"UIRoot/A\"\nstretch = \"wide\"\n",
+                  "menus.toml:5: stretch \"wide\" is none of x, y, both"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
