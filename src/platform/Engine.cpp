@@ -119,6 +119,17 @@ void Engine::RunFrame() {
 
 void Engine::EndPhase() { FlushDestroyed(); }
 
+// Whatever the device, a reading the game can use: finite, and no more than a shake can give.
+// Anything else keeps the last good one, so one broken sample neither poisons a ball nor
+// jerks the board flat.
+Vector3 Engine::CheckedReading(Vector3 reading, Vector3 lastGood) {
+    constexpr float kLargestG = 16;
+    bool finite = std::isfinite(reading.x) && std::isfinite(reading.y) && std::isfinite(reading.z);
+    if (!finite || std::fabs(reading.x) > kLargestG || std::fabs(reading.y) > kLargestG || std::fabs(reading.z) > kLargestG)
+        return lastGood;
+    return reading;
+}
+
 void Engine::PollInput() {
     _phase = Phase::Input;
     _services->BeginFrame();
@@ -127,6 +138,7 @@ void Engine::PollInput() {
     _input.lastKeyName.clear();
     _appEvents.clear();
     _inputBackend->Poll(_input, _appEvents);
+    _input.acceleration = _lastGoodAcceleration = CheckedReading(_input.acceleration, _lastGoodAcceleration);
     for (const AppEvent& e : _appEvents) {
         if (e.kind == AppEvent::Kind::Quit) {
             _quitting = true;

@@ -129,6 +129,7 @@ private:
 
     // Frame phases.
     void PollInput();
+    static Vector3 CheckedReading(Vector3 reading, Vector3 lastGood);
     void CompleteSceneLoads();
     void CompleteSceneLoad(SceneLoad::State& load);
     void NotifyLoadFailed(const SceneLoad::State& load);
@@ -170,6 +171,7 @@ private:
 
     TimeState _time;
     InputState _input;
+    Vector3 _lastGoodAcceleration{0, 0, -1};
     InputSettings _inputSettings;
     std::vector<AppEvent> _appEvents;
     Phase _phase = Phase::Idle;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/GameManager.h"
 #include "level/LevelBuilder.h"
@@ -366,5 +367,24 @@ at = [-2, 5]
     engine.RunFrames(90);
     EXPECT_EQ(diamonds->FirstHit(), nullptr);
     EXPECT_NE(first->Shown(), first->ActiveColor());
+}
+
+
+TEST_F(LevelMainTest, ABrokenReadingNeverReachesTheBall) {
+    Open(kOpenBoard);
+    engine.RunFrames(45);
+    Input().SetAcceleration({0, -0.3f, -0.95f});
+    engine.RunFrames(10);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (Vector3 broken : {Vector3{nan, nan, nan}, Vector3{0, inf, -1}, Vector3{1e30f, 0, -1}}) {
+        Input().SetAcceleration(broken);
+        engine.RunFrames(20);
+        Vector3 p = level->Ball(0)->Position(), v = level->Ball(0)->Velocity();
+        EXPECT_TRUE(std::isfinite(p.x + p.y + p.z + v.x + v.y + v.z)) << broken.x << " " << broken.y;
+        EXPECT_NEAR(level->DeviceGravity().y, -0.3f, 1e-3f) << "the last good reading holds";
+    }
+    Input().SetAcceleration({0, 0, -1});
+    engine.RunFrames(5);
+    EXPECT_NEAR(level->DeviceGravity().y, 0, 1e-3f);
 }
 }  // namespace
