@@ -184,10 +184,13 @@ void GameData::ReadLevelScores() {
 }
 
 void GameData::ReadLastSessionLevel() {
-    if (!Store().HasKey(Key(_lastSessionLevelKey)))
+    if (!Store().HasKey(Key(_lastSessionLevelKey))) {
         SetLastSessionLevel(-1);
-    else
-        _lastSessionLevel = Store().GetInt(Key(_lastSessionLevelKey));
+        return;
+    }
+    // A level the catalogue does not have would open an empty page of the selection.
+    int level = Store().GetInt(Key(_lastSessionLevelKey));
+    _lastSessionLevel = level >= -1 && level < CatalogueSize() ? level : -1;
 }
 
 void GameData::ReadLevelStars() {
@@ -199,6 +202,8 @@ void GameData::ReadLevelStars() {
     }
     std::vector<int> stored(count, 0);
     std::size_t parts = ParseList(Store().GetString(Key(starKey)), stored, FreshStar);
+    // -1 (not reached yet) to three stars; anything past either end counts as that end.
+    for (int& star : stored) star = std::clamp(star, -1, 3);
     if (parts >= count) {
         _levelStars = std::move(stored);
         UpdateStarsInGroups();

@@ -268,6 +268,8 @@ TEST_F(GameDataTest, StoredListsAreReadBack) {
         {"longer score list drops the extra", 6, "Scores", "1x2x3x4x5x6x7x8", {1, 2, 3, 4, 5, 6}, false},
         {"damaged stars take a fresh list's value", 12, "Stars", "3xx2x+1x0x0x1x2x9999999999x1x0x0",
          {3, 0, 2, 0, 0, 0, 1, 2, -1, 1, 0, 0}, false},
+        {"stars out of range count as the nearest end", 12, "Stars", "999999x-5x2x0x0x0x4x-2x-1x1x0x0",
+         {3, -1, 2, 0, 0, 0, 3, -1, -1, 1, 0, 0}, false},
         {"short star list moves six places up", 20, "Stars", "3x3x2x1x0x0x-1x-1",
          {0, 0, 0, 0, 0, 0, 3, 3, 2, 1, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1}, true},
         {"a moved star list keeps every stored entry", 20, "Stars", "3x3x2x1x0x0x1x1x1x1x1x1x2x2",
@@ -287,6 +289,17 @@ TEST_F(GameDataTest, StoredListsAreReadBack) {
                                                          : data.PlayedLevel();
         EXPECT_EQ(list, c.expected);
         EXPECT_EQ(Wrote(c.key), c.writtenBack);
+    }
+}
+
+TEST_F(GameDataTest, ALastSessionLevelOutsideTheCatalogueReadsAsNone) {
+    for (auto [stored, read] : {std::pair{5, 5}, std::pair{11, 11}, std::pair{12, -1}, std::pair{1000, -1},
+                                std::pair{-1, -1}, std::pair{-7, -1}}) {
+        TearDown();
+        SetUp();
+        Store().SetInt("LastSessionLevel", stored);
+        Start();
+        EXPECT_EQ(GameData::LastSessionLevel(), read) << stored;
     }
 }
 
