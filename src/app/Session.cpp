@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cxxabi.h>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "platform/headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
+#include "platform/sdl/SdlInput.h"
 #include "ui/Buttons.h"
 #include "ui/GUIRoot.h"
 
@@ -109,7 +111,10 @@ public:
             if (!ToInt(a[0], n) || n < 0) return "frames needs a whole number";
             RunFrames(n);
         } else if (c == "seconds") {
-            if (!ToFloat(a[0], x) || x < 0) return "seconds needs a number";
+            // A day of play is far past any script; NaN and infinities are no length at all.
+            constexpr float kLongestWait = 24 * 60 * 60;
+            if (!ToFloat(a[0], x) || !std::isfinite(x) || x < 0 || x > kLongestWait)
+                return "seconds needs a number from 0 to 86400";
             RunFrames(static_cast<int>(std::lround(x * 60.0)));
         } else if (c == "tap") {
             GameObject* target = FirstObject([&](GameObject& go, Component& comp) {
@@ -140,6 +145,8 @@ public:
             // "back" is the back key whatever it is bound to; any other name is that key.
             if (a[0] == "back")
                 _input.PressBack();
+            else if (!SdlInput::IsKeyName(a[0]))
+                return fmt::format("no key is called \"{}\"", a[0]);
             else
                 _input.PressKey(a[0]);
         } else if (c == "tilt") {

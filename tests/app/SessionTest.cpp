@@ -214,6 +214,16 @@ TEST_F(SessionTest, ASessionWritesItsSeedAndALaunchTakesANewOne) {
     EXPECT_NE(app::LaunchSeed(), app::LaunchSeed());
 }
 
+TEST_F(SessionTest, WaitsThatAreNoLengthAndUnknownKeysStopTheScript) {
+    for (const char* line : {"seconds nan", "seconds inf", "seconds 1e30", "seconds -1", "key NoSuchKey"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Play(std::string("seconds 1\n") + line + "\n"), 1) << line;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("s.txt:2:"), std::string::npos) << said;
+    }
+    EXPECT_EQ(Play("seconds 0.5\nkey W\nkey Escape\nframes 1\n"), 0);
+}
+
 TEST_F(SessionTest, TheControlsWindowRebindsKeysStoresThemAndTakesTheBackKey) {
     ASSERT_EQ(Play(R"(seconds 2
 key back

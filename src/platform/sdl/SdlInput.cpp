@@ -481,6 +481,8 @@ void SdlInput::Poll(InputState& state, std::vector<AppEvent>& events) {
     impl.quit = false;
 }
 
+bool SdlInput::IsKeyName(const std::string& name) { return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN; }
+
 SdlInput::TiltSource SdlInput::ActiveTiltSource() const { return _impl->source; }
 
 Vector3 SdlInput::FromDeviceAxes(Vector3 g) {

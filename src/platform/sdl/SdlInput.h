@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Input.h"
 #include "platform/Math.h"
@@ -69,6 +70,9 @@ public:
     // While this says so (the player types into a text field), keys are the field's: they
     // neither tilt nor go back nor count as the key just pressed.
     void SetKeysTaken(std::function<bool()> taken);
+
+    // Whether SDL knows a key by that name, as key bindings spell them ("Up", "Left Shift").
+    static bool IsKeyName(const std::string& name);
 
     // What the last Poll took the tilt from.
     TiltSource ActiveTiltSource() const;
