@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameSetup.h"
-#include "app/GameWindow.h"
 #include "core/GameManager.h"
 #include "level/BoardLean.h"
 #include "level/LevelMain.h"
@@ -22,57 +20,18 @@
 #include "platform/ui/Widgets.h"
 #include "progress/ScoreManager.h"
 #include "ui/GUIRoot.h"
+#include "support/WindowedGame.h"
 
 namespace {
 
 using namespace engine;
 using E = tiltmaze::GameManager::Events;
+using Game = enginetest::WindowedGame;
 
 struct Shape {
     int width, height;
 };
 constexpr Shape kShapes[] = {{720, 1280}, {1080, 2400}, {1280, 720}, {1920, 1080}};
-
-// The whole game in a hidden window of that size, past the age check, on the title.
-class Game {
-public:
-    Game(int width, int height) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::string error;
-        auto opened = app::OpenGameWindow({.width = width, .height = height, .hidden = true, .vsync = false}, error);
-        if (!opened) {
-            ADD_FAILURE() << error;
-            return;
-        }
-        window = opened.get();
-        EngineBackends backends;
-        backends.window = std::move(opened);
-        engine = std::make_unique<Engine>(std::move(backends));
-        engine->Store().SetInt("Age", 30);
-        tiltmaze::SetUpGame();
-        tiltmaze::LaunchGame();
-        engine->RunFrames(120);
-        gm = tiltmaze::GameManager::Instance();
-        gui = tiltmaze::GUIRoot::Instance();
-    }
-    ~Game() { engine.reset(); }  // scene objects go before the GL context
-
-    Image Shot() {
-        engine->RunFrames(3);
-        return window->Capture();
-    }
-    void RunFirstLevel() {
-        gui->NewLevel(0, false);
-        engine->RunFrames(40);
-        UISystem::Click(*GameObject::Find("Btn_Start"));
-        engine->RunFrames(60);
-    }
-
-    SdlWindow* window = nullptr;
-    std::unique_ptr<Engine> engine;
-    tiltmaze::GameManager* gm = nullptr;
-    tiltmaze::GUIRoot* gui = nullptr;
-};
 
 // Rows and columns of pixels, from the top-left, as the capture has them.
 struct Box {

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 
 #include <SDL.h>
@@ -83,6 +84,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& options, std::string
     }
     SDL_GL_MakeCurrent(impl.window, impl.context);
     self->_vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    self->_swapIsEmpty = driver && std::string_view(driver) == "offscreen";
     if (!self->_vsync) SDL_GL_SetSwapInterval(0);
     SDL_SetWindowMinimumSize(impl.window, 180, 320);
     self->UpdateViewport();
@@ -233,6 +236,9 @@ void SdlWindow::Render() {
     _polledThisFrame = false;
     DrawPasses();
     SDL_GL_SwapWindow(_impl->window);
+    // The offscreen driver's swap does nothing: without a wait, frames pile up in the GL's
+    // queue faster than the software rasteriser clears it, and memory grows without bound.
+    if (_swapIsEmpty) glFinish();
 }
 
 void SdlWindow::Finish() { glFinish(); }

@@ -94,6 +94,7 @@ private:
     int _drawableWidth = 0, _drawableHeight = 0;
     bool _vsync = false;
     bool _gles = false;
+    bool _swapIsEmpty = false;  // SDL's offscreen driver shows nothing on a swap
     bool _polledThisFrame = false;
     bool _closeRequested = false;
     CursorLockMode _cursorLock = CursorLockMode::None;
