@@ -9,9 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -651,15 +649,23 @@ void ExpectConsistent(const KeyValueStore& store, int counter) {
     }
 }
 
+// Reads one int from the pipe, blocking until it comes; nullopt once the writer is gone.
+std::optional<int> ReadReport(int fd) {
+    int n = 0;
+    std::size_t got = 0;
+    while (got < sizeof n) {
+        ssize_t r = read(fd, reinterpret_cast<char*>(&n) + got, sizeof n - got);
+        if (r <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(r);
+    }
+    return n;
+}
+
+// The kill lands wherever the writer happens to be once it has reported a chosen number of
+// flushes: each run waits for those reports, so every run tests a store that was written.
 TEST_F(KeyValueStoreTest, KilledWriterLosesAtMostTheFlushInFlight) {
     const auto file = StorePath();
-    auto seed = std::random_device{}();
-    SCOPED_TRACE(fmt::format("seed {}", seed));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 25'000);
-
     int counter = 0;
-    int runsThatFlushed = 0;
     for (int run = 0; run < 60; ++run) {
         SCOPED_TRACE(fmt::format("run {}", run));
         int fds[2];
@@ -671,22 +677,20 @@ TEST_F(KeyValueStoreTest, KilledWriterLosesAtMostTheFlushInFlight) {
             FlushUntilKilled(file, fds[1]);
         }
         close(fds[1]);
-        // The pipe holds thousands of reports, more than the child can flush in this time.
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(rng)));
+        const int flushesBeforeKill = 1 + run % 7;
+        int lastReported = counter;
+        for (int i = 0; i < flushesBeforeKill; ++i) {
+            auto report = ReadReport(fds[0]);
+            ASSERT_TRUE(report) << "the writer stopped";
+            lastReported = *report;
+        }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exited by itself: " << status;
-
-        std::string reports;
-        char buffer[4096];
-        for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) reports.append(buffer, static_cast<std::size_t>(got));
+        // Reports already in the pipe are flushes that completed before the kill.
+        while (auto report = ReadReport(fds[0])) lastReported = *report;
         close(fds[0]);
-        int lastReported = counter;
-        if (reports.size() >= sizeof(int)) {
-            std::memcpy(&lastReported, reports.data() + (reports.size() / sizeof(int) - 1) * sizeof(int), sizeof(int));
-            ++runsThatFlushed;
-        }
 
         LogCapture capture;
         auto store = KeyValueStore::Open(file);
@@ -698,8 +702,97 @@ TEST_F(KeyValueStoreTest, KilledWriterLosesAtMostTheFlushInFlight) {
         if (HasFailure()) return;
         counter = stored;
     }
-    // Otherwise every kill landed before the first flush and nothing was tested.
-    EXPECT_GE(runsThatFlushed, 20);
+}
+
+// Where the kill lands in one change-then-flush round of the writer below.
+enum class KillPoint { AfterChange, DuringFlush, AfterFlush };
+
+// The forked writer of a game's save: for each command byte it makes a round of changes,
+// reports them, waits for the go, flushes, and reports the flush.
+[[noreturn]] void SaveOnCommand(const fs::path& file, int commandFd, int reportFd) {
+    auto store = KeyValueStore::Open(file);
+    int n = store->GetInt("Round");
+    for (char command; read(commandFd, &command, 1) == 1;) {
+        if (command == 'c') {
+            ++n;
+            store->SetInt("Round", n);
+            store->SetString("Stars", fmt::format("{}x{}x{}", n % 4, (n + 1) % 4, (n + 2) % 4));
+            store->SetInt("Age", 10 + n % 50);
+            if (write(reportFd, &n, sizeof n) != sizeof n) _exit(4);
+        } else if (command == 'f') {
+            if (!store->Flush()) _exit(3);
+            if (write(reportFd, &n, sizeof n) != sizeof n) _exit(4);
+        }
+    }
+    _exit(0);
+}
+
+void ExpectRound(const KeyValueStore& store, int n) {
+    EXPECT_EQ(store.GetInt("Round"), n);
+    if (n == 0) return;
+    EXPECT_EQ(store.GetString("Stars"), fmt::format("{}x{}x{}", n % 4, (n + 1) % 4, (n + 2) % 4));
+    EXPECT_EQ(store.GetInt("Age"), 10 + n % 50);
+}
+
+// Kills the writer between a change and its flush, in the flush, and after it: the store
+// always opens cleanly and holds every round reported flushed, and at most the one in flight.
+TEST_F(KeyValueStoreTest, KillBetweenAChangeAndItsFlushLosesNoFlushedValue) {
+    const auto file = StorePath();
+    int flushed = 0;
+    constexpr KillPoint kPoints[] = {KillPoint::AfterChange, KillPoint::DuringFlush, KillPoint::AfterFlush};
+    for (int kill = 0; kill < 150; ++kill) {
+        const KillPoint point = kPoints[kill % 3];
+        const int roundsBefore = kill % 4;
+        SCOPED_TRACE(fmt::format("kill {}", kill));
+        int commands[2], reports[2];
+        ASSERT_EQ(pipe(commands), 0);
+        ASSERT_EQ(pipe(reports), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(commands[1]);
+            close(reports[0]);
+            SaveOnCommand(file, commands[0], reports[1]);
+        }
+        close(commands[0]);
+        close(reports[1]);
+        auto send = [&](char c) { ASSERT_EQ(write(commands[1], &c, 1), 1); };
+        auto await = [&] {
+            auto n = ReadReport(reports[0]);
+            EXPECT_TRUE(n) << "the writer stopped";
+            return n.value_or(-1);
+        };
+        for (int i = 0; i < roundsBefore; ++i) {
+            send('c');
+            await();
+            send('f');
+            flushed = await();
+        }
+        send('c');
+        const int inFlight = await();
+        if (point != KillPoint::AfterChange) send('f');
+        if (point == KillPoint::AfterFlush) flushed = await();
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        // A flush that completed just before a kill in flight still reports.
+        if (auto late = ReadReport(reports[0])) flushed = *late;
+        close(commands[1]);
+        close(reports[0]);
+
+        LogCapture capture;
+        auto store = KeyValueStore::Open(file);
+        ASSERT_TRUE(capture.Lines().empty()) << capture.Lines().front();
+        int stored = store->GetInt("Round");
+        if (point == KillPoint::DuringFlush)
+            ASSERT_TRUE(stored == flushed || stored == inFlight) << stored << " " << flushed << " " << inFlight;
+        else
+            ASSERT_EQ(stored, flushed);
+        ExpectRound(*store, stored);
+        if (HasFailure()) return;
+        flushed = stored;
+    }
 }
 
 }  // namespace
