@@ -26,7 +26,8 @@ public:
     // itself ("store.db.broken-<unix time>", never deleted) with a warning naming both paths,
     // and a fresh store starts at the original path. A file that is fine but cannot be written
     // now (read-only, disk full, I/O error, locked) stays where it is: the store serves what it
-    // could read, is not Writable(), and every Flush with changes tries the file again.
+    // could read, is not Writable(), and every Flush with changes tries the file again. A file
+    // whose rows could not be read at all is never written by this store.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
     // A store that lives only in memory (tests, headless sessions without a data dir); its
     // Flush always succeeds.
@@ -52,8 +53,8 @@ public:
     bool Flush();
 
     // False while changes cannot reach the file: it is read-only, could not be opened for
-    // writing, or the last flush failed. An in-memory store is always writable.
-    bool Writable() const { return _backing != Backing::Unsaved && !_lastFlushFailed; }
+    // writing, is lost, or the last flush failed. A store made by InMemory() is writable.
+    bool Writable() const { return (_backing == Backing::File || _backing == Backing::Memory) && !_lastFlushFailed; }
     bool LastFlushFailed() const { return _lastFlushFailed; }
     // Where an unreadable file went at open; empty when nothing was moved aside.
     const std::filesystem::path& MovedAsideTo() const { return _movedAside; }
@@ -84,6 +85,8 @@ private:
     sqlite3_stmt* _delete = nullptr;
     std::filesystem::path _movedAside;
     bool _lastFlushFailed = false;
+    // False when a file was there but none of its rows could be read.
+    bool _readAtOpen = true;
     std::map<std::string, Value, std::less<>> _values;
     // Key -> value to write, or nullopt for a delete; mirrors what _values already shows.
     std::map<std::string, std::optional<Value>, std::less<>> _pending;

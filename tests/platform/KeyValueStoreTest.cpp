@@ -468,12 +468,12 @@ TEST_F(KeyValueStoreTest, FaultAtOpenKeepsAHealthySaveAndRetriesLater) {
         nothingMovedAside();
 
         vfs.Set({});
-        ASSERT_TRUE(store->Flush());
-        EXPECT_TRUE(store->Writable());
-        EXPECT_FALSE(store->LastFlushFailed());
+        // Values the game never saw must not be buried under a fresh start's.
+        ASSERT_EQ(store->Flush(), fault.valuesReadable);
+        EXPECT_EQ(store->Writable(), fault.valuesReadable);
         store.reset();
         store = KeyValueStore::Open(file);
-        EXPECT_EQ(store->GetInt("Age"), 31);
+        EXPECT_EQ(store->GetInt("Age"), fault.valuesReadable ? 31 : 30);
         EXPECT_EQ(store->GetString("Stars"), "3x2x1");
     }
 }
@@ -568,6 +568,7 @@ TEST_F(KeyValueStoreTest, UncreatableFileLeavesAStoreInMemoryOnly) {
     EXPECT_TRUE(capture.Contains(StorePath().string()));
     EXPECT_TRUE(capture.Contains("memory"));
 
+    EXPECT_FALSE(store->Writable());
     store->SetInt("a", 3);
     EXPECT_EQ(store->GetInt("a"), 3);
     EXPECT_FALSE(store->Flush());

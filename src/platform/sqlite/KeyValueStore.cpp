@@ -323,6 +323,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
     };
     auto unsaved = [&](OpenedStore& s, std::string_view why) {
         store->_backing = Backing::Unsaved;
+        store->_readAtOpen = s.loaded || !Exists(file);
         store->_values = std::move(s.values);
         Debug::Warning(fmt::format("store: {}; {}, keeping changes in memory until it can be written", why,
                                    s.loaded ? "playing on what it holds" : "nothing could be read"));
@@ -420,7 +421,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
 // The trace line follows the commit, so it never claims more than the disk holds.
 bool KeyValueStore::Flush() {
     bool ok = FlushPending();
-    _lastFlushFailed = !ok && _backing != Backing::LostFile;
+    _lastFlushFailed = !ok;
     if (ok) Trace::Event("flush");
     else Trace::Event("flush_failed").Int("pending", static_cast<long long>(_pending.size()));
     return ok;
@@ -430,6 +431,12 @@ bool KeyValueStore::Flush() {
 bool KeyValueStore::Reopen() {
     OpenedStore opened;
     if (OpenWithoutMoving(_file, opened) || opened.readOnly) return false;
+    // The game started without the rows it now finds: writing its fresh values would bury them.
+    if (!_readAtOpen && !opened.values.empty()) {
+        CloseConnection(opened);
+        return false;
+    }
+    _readAtOpen = true;
     _db = opened.db;
     _upsert = opened.upsert;
     _delete = opened.remove;
