@@ -36,6 +36,7 @@
 #include "ui/GUIRoot.h"
 #include "ui/LevelPageIndicator.h"
 #include "ui/TextScreens.h"
+#include "ui/SaveNotice.h"
 #include "ui/TiltHint.h"
 
 namespace tiltmaze {
@@ -69,6 +70,7 @@ void RegisterComponents() {
     Register<ControlsScreen>("ControlsScreen");
     Register<Go_Controls>("Go_Controls");
     Register<TiltHint>("TiltHint");
+    Register<SaveNotice>("SaveNotice");
     Register<LevelPageIndicator>("Level_PageIndicator");
     UILayout::RegisterComponent("Level_GroupSelect", [](GameObject& go, const toml::table& f) {
         go.AddComponent<Level_GroupSelect>().direction = f["direction"].value_or(1);

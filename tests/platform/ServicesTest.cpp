@@ -104,7 +104,8 @@ TEST(Trace, LinesAreJsonWithFrameTimeAndEscapedFields) {
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+
+#include <sys/stat.h>
 
 #include "platform/desktop/DesktopServices.h"
 
@@ -115,11 +116,12 @@ TEST(DesktopServices, OpenUrlHandsTheUriOverAsOneArgumentWithoutAShell) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("tiltmaze-xdg-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    fs::path out = dir / "args.txt", trap = dir / "pwned";
+    // A FIFO: reading it waits for the handler to write, and ends when the handler is done.
+    fs::path out = dir / "args", trap = dir / "pwned";
+    ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
     {
         std::ofstream script(dir / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << out.string() << ".tmp\"\nmv \"" << out.string()
-               << ".tmp\" \"" << out.string() << "\"\n";
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << out.string() << "\"\n";
     }
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -128,7 +130,6 @@ TEST(DesktopServices, OpenUrlHandsTheUriOverAsOneArgumentWithoutAShell) {
     std::string uri = "market://search?q=pub:Marrowdeck&x=1;touch " + trap.string() + " $(touch " + trap.string() + ")";
     DesktopServices services;
     EXPECT_TRUE(services.OpenUrl(uri));
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::string count, arg;
     std::getline(in, count);

@@ -1,4 +1,9 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
@@ -397,6 +403,52 @@ TEST(DateHelper, DatesAfter1900AreValidAndAgesCountWholeYears) {
     EXPECT_EQ(DateHelper::CalculateAgeYears({2000, 1, 1}, now), 26);
     EXPECT_EQ(DateHelper::CalculateAgeYears({2000, 6, 1}, now), 25);
     EXPECT_EQ(DateHelper::CalculateAgeYears({2030, 1, 1}, now), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The title tells the player when saving does not work and when a damaged save was set aside.
+TEST(SaveNotice, TheTitleSaysWhenNothingIsSavedOrASaveWasSetAside) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir)> prepare;
+        const char* key;  // nullptr: no notice
+    };
+    const Case cases[] = {
+        {"healthy", [](const fs::path&) {}, nullptr},
+        {"data folder is a file", [](const fs::path& dir) { std::ofstream(dir / "data") << "in the way"; },
+         "save_off"},
+        {"damaged save",
+         [](const fs::path& dir) {
+             fs::create_directories(dir / "data");
+             std::ofstream(dir / "data" / KeyValueStore::kFileName) << "not a database";
+         },
+         "save_moved_aside"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pattern = (fs::temp_directory_path() / "tiltmaze-notice-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        const fs::path dir = pattern;
+        c.prepare(dir);
+        {
+            EngineBackends backends;
+            backends.store = KeyValueStore::Open(dir / "data" / KeyValueStore::kFileName);
+            backends.store->SetInt("Age", 20);
+            Engine engine(std::move(backends));
+            SetUpGame();
+            LaunchGame();
+            engine.RunFrames(120);
+            ASSERT_EQ(GUIRoot::Instance()->state(), "Title");
+            GameObject* notice = GameObject::Find("Txt_SaveNotice");
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->GetComponent<UILabel>()->Text(), c.key ? Localization::Get(c.key) : "");
+        }
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -30,25 +31,30 @@ struct OpenedStore {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     Values values;
+    // The rows were read, even if the file then could not be set up for writing.
+    bool loaded = false;
+    // Opened and read, but the file cannot be written (db is closed then).
+    bool readOnly = false;
 };
 
 struct OpenFailure {
     std::string reason;
-    // Another process holds a lock: the file is fine and must not be moved aside.
-    bool busy = false;
+    // The bytes are not a store of ours. Anything else (full disk, I/O error, a lock, no
+    // permission) says nothing about the file, which must then stay where it is.
+    bool unreadable = false;
 };
 
-void Close(OpenedStore& s) {
+void CloseConnection(OpenedStore& s) {
     sqlite3_finalize(s.upsert);
     sqlite3_finalize(s.remove);
     sqlite3_close_v2(s.db);
-    s = {};
+    s.db = nullptr;
+    s.upsert = s.remove = nullptr;
 }
 
 OpenFailure Failure(sqlite3* db, std::string_view what) {
-    int code = sqlite3_extended_errcode(db);
-    bool busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-    return {fmt::format("{}: {}", what, sqlite3_errmsg(db)), busy};
+    int code = sqlite3_extended_errcode(db) & 0xff;
+    return {fmt::format("{}: {}", what, sqlite3_errmsg(db)), code == SQLITE_NOTADB || code == SQLITE_CORRUPT};
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -70,7 +76,7 @@ std::optional<OpenFailure> CheckIntegrity(sqlite3* db) {
     Statement check(db, "PRAGMA quick_check(1)");
     if (!check.stmt || sqlite3_step(check.stmt) != SQLITE_ROW) return Failure(db, "cannot read the file");
     if (auto result = ColumnText(check.stmt, 0); result != "ok")
-        return OpenFailure{fmt::format("integrity check failed: {}", result)};
+        return OpenFailure{fmt::format("integrity check failed: {}", result), true};
     return std::nullopt;
 }
 
@@ -83,7 +89,7 @@ std::optional<OpenFailure> CheckSchema(sqlite3* db, bool& isEmpty) {
     if (!objects.stmt || sqlite3_step(objects.stmt) != SQLITE_ROW) return Failure(db, "cannot read the schema");
     isEmpty = sqlite3_column_int64(objects.stmt, 0) == 0;
     if (isEmpty) return std::nullopt;
-    if (sqlite3_column_int64(objects.stmt, 1) == 0) return OpenFailure{"it has no kv table"};
+    if (sqlite3_column_int64(objects.stmt, 1) == 0) return OpenFailure{"it has no kv table", true};
 
     // v must have no declared type: any affinity would convert "42" into 42 or 42 into "42".
     Statement columns(db, "SELECT lower(name), lower(type), pk FROM pragma_table_info('kv') ORDER BY cid");
@@ -98,7 +104,7 @@ std::optional<OpenFailure> CheckSchema(sqlite3* db, bool& isEmpty) {
         if ((name == "k" && type == "text" && pk == 1) || (name == "v" && type.empty() && pk == 0)) ++matching;
     }
     if (rc != SQLITE_DONE) return Failure(db, "cannot read the kv table");
-    if (total != 2 || matching != 2) return OpenFailure{"its kv table has the wrong columns"};
+    if (total != 2 || matching != 2) return OpenFailure{"its kv table has the wrong columns", true};
     return std::nullopt;
 }
 
@@ -128,14 +134,32 @@ std::optional<OpenFailure> LoadRows(sqlite3* db, Values& values) {
     return std::nullopt;
 }
 
+enum class Access { ReadWrite, ReadOnly, Immutable };
+
+// A URI keeps '?' and '#' in a file name from being read as its query.
+std::string FileUri(const fs::path& file, std::string_view query) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20) uri += fmt::format("%{:02X}", c);
+        else uri += static_cast<char>(c);
+    }
+    return uri + "?" + std::string(query);
+}
+
 // Every read-only check runs before the first write, so a file we reject is moved aside with
-// the bytes it had.
-std::optional<OpenFailure> OpenStore(const fs::path& file, OpenedStore& out) {
+// the bytes it had. ReadOnly and Immutable only read, for a file that cannot be written.
+std::optional<OpenFailure> OpenStore(const fs::path& file, OpenedStore& out, Access access = Access::ReadWrite) {
     out = {};
-    int rc = sqlite3_open_v2(file.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    if (access == Access::ReadWrite)
+        rc = sqlite3_open_v2(file.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    else
+        // immutable=1 reads a WAL-mode file in a folder where its -shm cannot be made.
+        rc = sqlite3_open_v2(FileUri(file, access == Access::ReadOnly ? "mode=ro" : "immutable=1").c_str(), &out.db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (!out.db) return OpenFailure{"out of memory"};
     auto fail = [&](OpenFailure f) {
-        Close(out);
+        CloseConnection(out);
         return std::optional<OpenFailure>(std::move(f));
     };
     if (rc != SQLITE_OK) return fail(Failure(out.db, "cannot open the file"));
@@ -144,19 +168,25 @@ std::optional<OpenFailure> OpenStore(const fs::path& file, OpenedStore& out) {
     sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // A second game instance may be mid-flush; wait for it rather than call the file broken.
     sqlite3_busy_timeout(out.db, 2000);
-    if (sqlite3_db_readonly(out.db, "main") == 1) return fail({"the file is read-only"});
 
     bool isEmpty = false;
     if (auto f = CheckIntegrity(out.db)) return fail(std::move(*f));
     if (auto f = CheckSchema(out.db, isEmpty)) return fail(std::move(*f));
     if (!isEmpty)
         if (auto f = LoadRows(out.db, out.values)) return fail(std::move(*f));
+    out.loaded = true;
+    if (access != Access::ReadWrite || sqlite3_db_readonly(out.db, "main") == 1) {
+        out.readOnly = true;
+        CloseConnection(out);
+        return std::nullopt;
+    }
 
     sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // WAL with synchronous=FULL makes every completed COMMIT durable, and a crash mid-flush
     // leaves the previous commit intact.
     Statement wal(out.db, "PRAGMA journal_mode=WAL");
-    if (!wal.stmt || sqlite3_step(wal.stmt) != SQLITE_ROW) return fail(Failure(out.db, "cannot set the journal mode"));
+    if (!wal.stmt || sqlite3_step(wal.stmt) != SQLITE_ROW || ColumnText(wal.stmt, 0) != "wal")
+        return fail(Failure(out.db, "cannot set the journal mode"));
     if (sqlite3_exec(out.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(Failure(out.db, "cannot set synchronous mode"));
     if (isEmpty &&
@@ -183,6 +213,50 @@ bool Exists(const fs::path& p) {
 }
 
 constexpr std::string_view kCompanions[] = {"-wal", "-shm"};
+
+std::uintmax_t SizeOf(const fs::path& p) {
+    std::error_code ec;
+    auto size = fs::file_size(p, ec);
+    return ec ? 0 : size;
+}
+
+// A failed first open must not leave an empty file that the next start would take for a store.
+void RemoveWhatWasCreated(const fs::path& file, bool fileExisted, const std::vector<bool>& companionsExisted) {
+    if (fileExisted || !Exists(file) || SizeOf(file) != 0) return;
+    std::error_code ec;
+    fs::remove(file, ec);
+    std::size_t i = 0;
+    for (auto suffix : {"-wal", "-shm", "-journal"})
+        if (!companionsExisted[i++]) fs::remove(WithSuffix(file, suffix), ec);
+}
+
+std::vector<bool> CompanionsExisting(const fs::path& file) {
+    std::vector<bool> existing;
+    for (auto suffix : {"-wal", "-shm", "-journal"}) existing.push_back(Exists(WithSuffix(file, suffix)));
+    return existing;
+}
+
+// Tries the file for writing; on a failure that is not about the bytes, keeps what could be
+// read, reading again without writing if need be. The file is never moved here.
+std::optional<OpenFailure> OpenWithoutMoving(const fs::path& file, OpenedStore& out) {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    bool existed = Exists(file);
+    auto companions = CompanionsExisting(file);
+    auto failure = OpenStore(file, out);
+    if (!failure || failure->unreadable) return failure;
+    RemoveWhatWasCreated(file, existed, companions);
+    if (out.loaded || !existed) return failure;
+    for (auto access : {Access::ReadOnly, Access::Immutable}) {
+        OpenedStore readOnly;
+        if (!OpenStore(file, readOnly, access)) {
+            out.values = std::move(readOnly.values);
+            out.loaded = true;
+            break;
+        }
+    }
+    return failure;
+}
 
 struct MovedAside {
     fs::path target;  // empty when the file itself could not be moved
@@ -226,7 +300,7 @@ KeyValueStore::~KeyValueStore() { CloseDatabase(); }
 
 void KeyValueStore::CloseDatabase() {
     OpenedStore s{_db, _upsert, _delete, {}};
-    Close(s);
+    CloseConnection(s);
     _db = nullptr;
     _upsert = _delete = nullptr;
 }
@@ -247,28 +321,30 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
         store->_backing = Backing::LostFile;
         Debug::Warning(fmt::format("store: {}; keeping everything in memory only, nothing will be saved", why));
     };
+    auto unsaved = [&](OpenedStore& s, std::string_view why) {
+        store->_backing = Backing::Unsaved;
+        store->_readAtOpen = s.loaded || !Exists(file);
+        store->_values = std::move(s.values);
+        Debug::Warning(fmt::format("store: {}; {}, keeping changes in memory until it can be written", why,
+                                   s.loaded ? "playing on what it holds" : "nothing could be read"));
+    };
 
     // SQLite would quietly open a temporary file for an empty name.
     if (file.empty()) {
         inMemoryOnly("no store file given");
         return store;
     }
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
     OpenedStore opened;
-    auto failure = OpenStore(file, opened);
-    if (!failure) {
-        adopt(opened);
-        return store;
-    }
+    auto failure = OpenWithoutMoving(file, opened);
     auto path = file.string();
-    if (failure->busy) {
-        inMemoryOnly(fmt::format("{} is in use by another process ({})", path, failure->reason));
+    if (!failure) {
+        if (opened.readOnly) unsaved(opened, fmt::format("{} is read-only", path));
+        else adopt(opened);
         return store;
     }
-    if (!Exists(file)) {
-        inMemoryOnly(fmt::format("cannot create {} ({})", path, failure->reason));
+    if (!failure->unreadable) {
+        unsaved(opened, fmt::format("cannot write {} ({})", path, failure->reason));
         return store;
     }
 
@@ -278,15 +354,18 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
                                  failure->reason, moved.error));
         return store;
     }
+    store->_movedAside = moved.target;
     auto target = moved.target.string();
     if (!moved.error.empty()) {
         inMemoryOnly(fmt::format("{} cannot be read as a store ({}); moved it to {} but {}", path, failure->reason,
                                  target, moved.error));
         return store;
     }
-    if (auto again = OpenStore(file, opened)) {
-        inMemoryOnly(fmt::format("{} cannot be read as a store ({}); moved it to {} but cannot start a fresh one ({})",
-                                 path, failure->reason, target, again->reason));
+    if (auto again = OpenWithoutMoving(file, opened)) {
+        store->_backing = Backing::Unsaved;
+        Debug::Warning(fmt::format("store: {} cannot be read as a store ({}); moved it to {} but cannot start a fresh "
+                                   "one ({}), keeping changes in memory until it can be written",
+                                   path, failure->reason, target, again->reason));
         return store;
     }
     adopt(opened);
@@ -339,8 +418,34 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     _values.erase(it);
 }
 
+// The trace line follows the commit, so it never claims more than the disk holds.
 bool KeyValueStore::Flush() {
-    Trace::Event("flush");
+    bool ok = FlushPending();
+    _lastFlushFailed = !ok;
+    if (ok) Trace::Event("flush");
+    else Trace::Event("flush_failed").Int("pending", static_cast<long long>(_pending.size()));
+    return ok;
+}
+
+// Takes the file up for writing once it can be; what is in memory stays what the game sees.
+bool KeyValueStore::Reopen() {
+    OpenedStore opened;
+    if (OpenWithoutMoving(_file, opened) || opened.readOnly) return false;
+    // The game started without the rows it now finds: writing its fresh values would bury them.
+    if (!_readAtOpen && !opened.values.empty()) {
+        CloseConnection(opened);
+        return false;
+    }
+    _readAtOpen = true;
+    _db = opened.db;
+    _upsert = opened.upsert;
+    _delete = opened.remove;
+    _backing = Backing::File;
+    Debug::Log("store: {} can be written again", _file.string());
+    return true;
+}
+
+bool KeyValueStore::FlushPending() {
     if (_pending.empty()) return true;
     if (_backing == Backing::Memory) {
         _pending.clear();
@@ -348,6 +453,7 @@ bool KeyValueStore::Flush() {
     }
     // The warning at open already said nothing will be saved.
     if (_backing == Backing::LostFile) return false;
+    if (_backing == Backing::Unsaved && !Reopen()) return false;
 
     auto fail = [&](std::string_view what, sqlite3_stmt* stmt = nullptr) {
         // Read the message before reset and rollback replace it.
@@ -357,8 +463,10 @@ bool KeyValueStore::Flush() {
             sqlite3_clear_bindings(stmt);
         }
         if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        Debug::Warning(fmt::format("store: cannot save {} ({}: {}); {} changes stay pending", _file.string(), what,
-                                   message, _pending.size()));
+        // One warning per run of failures: the game may retry at every level end.
+        if (!_lastFlushFailed)
+            Debug::Warning(fmt::format("store: cannot save {} ({}: {}); {} changes stay pending", _file.string(),
+                                       what, message, _pending.size()));
         return false;
     };
     if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
