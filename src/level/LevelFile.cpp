@@ -73,10 +73,9 @@ public:
                 std::int64_t hi) {
         const toml::node* n = t.get(key);
         if (!n) return fallback;
-        if (const auto* i = n->as_integer()) {
-            std::int64_t v = i->get();
-            if (v >= lo && v <= hi) return static_cast<int>(v);
-            Fail(*n, fmt::format("{}.{} is {}, but must lie between {} and {}", what, key, v, lo, hi));
+        if (auto v = n->value<std::int64_t>()) {
+            if (*v >= lo && *v <= hi) return static_cast<int>(*v);
+            Fail(*n, fmt::format("{}.{} is {}, but must lie between {} and {}", what, key, *v, lo, hi));
             return fallback;
         }
         Fail(*n, fmt::format("{}.{} must be a whole number, not {}", what, key, TomlTypeName(*n)));
