@@ -2,16 +2,23 @@
 // busiest level, with the whole game around it as a player has it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+
+#include <fmt/format.h>
 
 #include "AllocationCounter.h"
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "level/LevelBuilder.h"
+#include "level/LevelFile.h"
+#include "level/LevelLimits.h"
 #include "level/LevelMain.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
+#include "platform/Scenes.h"
 #include "platform/headless/HeadlessBackends.h"
 #include "progress/SettingsManager.h"
 #include "ui/GUIRoot.h"
@@ -79,5 +86,69 @@ void BM_BusiestLevelStep(benchmark::State& state) {
     state.SetLabel(BusiestLevel());
 }
 BENCHMARK(BM_BusiestLevelStep);
+
+// A level file with `percent` % of every element's count limit, on the largest board:
+// rows of balls at the near edge, a field of holes with short walls between them, and
+// strips of checkpoints, ice, decorations and locks between the two.
+std::string LevelAtLimits(int percent) {
+    namespace L = tiltmaze::LevelLimits;
+    auto count = [percent](std::size_t limit) { return std::max<std::size_t>(1, limit * static_cast<std::size_t>(percent) / 100); };
+    std::string t = fmt::format("name = \"limits\"\nballs_for_win = 1\nkeys = true\n[board]\nwidth = {0}\ndepth = {0}\n"
+                                "camera = [0, 120, -40]\n", L::kMaxBoardSize);
+    for (std::size_t i = 0; i < count(L::kMaxBalls); ++i) t += fmt::format("[[ball]]\nat = [{}, -47.5]\n", -46.0 + 3.0 * i);
+    for (std::size_t i = 0; i < count(L::kMaxHoles); ++i)
+        t += fmt::format("[[hole]]\nat = [{}, {}]\nradius = 0.35\n", -47 + 1.9 * (i % 50), -30 + 1.9 * (i / 50));
+    for (std::size_t i = 0; i < count(L::kMaxWalls); ++i) {
+        double x = -46.05 + 1.9 * (i % 50), z = -29.8 + 1.9 * (i / 50);
+        t += fmt::format("[[wall]]\nfrom = [{}, {}]\nto = [{}, {}]\nthickness = 0.1\n", x, z, x, z + 1);
+    }
+    for (std::size_t i = 0; i < count(L::kMaxWinHoles); ++i) t += fmt::format("[[win_hole]]\nat = [{}, 48]\n", -47 + 1.5 * i);
+    auto strip = [&](std::size_t i, double dx, double dz) {
+        return fmt::format("[{}, {}]", -47 + 1.5 * (i % 64) + dx, -44 + 2.5 * (i / 64) + dz);
+    };
+    for (std::size_t i = 0; i < count(L::kMaxCheckpoints); ++i) t += "[[checkpoint]]\nat = " + strip(i, 0, 0) + "\nsize = [0.5, 0.5]\n";
+    for (std::size_t i = 0; i < count(L::kMaxIce); ++i) t += "[[ice]]\nat = " + strip(i, 0, 1.2) + "\nsize = [0.5, 0.5]\n";
+    for (std::size_t i = 0; i < count(L::kMaxDecorations); ++i) t += "[[decoration]]\nat = " + strip(i, 0.75, 0) + "\n";
+    for (std::size_t i = 0; i < count(L::kMaxLocks); ++i)
+        t += fmt::format("[[lock]]\nid = \"L{}\"\nfrom = {}\nto = {}\nkeys = [{}]\n", i, strip(i, 0.5, 0.6), strip(i, 1.0, 0.6),
+                         strip(i, 0.75, 1.2));
+    return t;
+}
+
+// The game with that level in place of the busiest one, opened.
+struct LimitsGame : Game {
+    explicit LimitsGame(int percent) {
+        std::string text = LevelAtLimits(percent);
+        Scenes::Register(BusiestLevel(), [text](std::string& error) {
+            auto level = tiltmaze::LevelFile::Parse(text, "limits.toml", 6, error);
+            return level && tiltmaze::LevelBuilder::Build(*level, error);
+        });
+    }
+};
+
+// Opening the level at a quarter, half and all of the limits: parse, build, initialise.
+void BM_LimitsLevelLoad(benchmark::State& state) {
+    LimitsGame game(static_cast<int>(state.range(0)));
+    int index = game.IndexOf(BusiestLevel());
+    for (auto _ : state) game.Open(index);
+    state.counters["colliders"] = static_cast<double>(game.engine->Physics().ColliderCount());
+}
+BENCHMARK(BM_LimitsLevelLoad)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The first run (its preparation of every ball) and then one physics step, under tilt.
+void BM_LimitsLevelStep(benchmark::State& state) {
+    LimitsGame game(static_cast<int>(state.range(0)));
+    game.Open(game.IndexOf(BusiestLevel()));
+    auto start = std::chrono::steady_clock::now();
+    GameManager::Instance()->OnEvent(GameManager::Events::LevelRun);
+    game.engine->RunFrame();
+    state.counters["run_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    game.input->SetAcceleration({0.3f, -0.3f, -0.9f});
+    game.engine->RunFrames(50);
+    for (auto _ : state) game.engine->RunFrame();
+    state.counters["colliders"] = static_cast<double>(game.engine->Physics().ColliderCount());
+}
+BENCHMARK(BM_LimitsLevelStep)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -317,7 +317,7 @@ void GameManager::boltHit(Vector3 pos, Collider& collider) {
 }
 
 void GameManager::WinTargetHit(Collider& collider) {
-    if (!_levelMain) return;
+    if (!_levelMain || !_levelMain->CameThroughWinHole(collider)) return;
     if (_levelMain->WinCondition())
         OnEvent(Events::IngameWin);
     else

@@ -52,6 +52,11 @@ int LevelMain::BallOf(const Collider& collider) const {
     return collider.IsTrigger() ? -1 : GetRB_ID(collider.AttachedRigidbody());
 }
 
+bool LevelMain::CameThroughWinHole(const Collider& collider) const {
+    int ball = BallOf(collider);
+    return ball >= 0 && _throughWinHole[static_cast<std::size_t>(ball)];
+}
+
 Collider* LevelMain::BallCollider(int i) const {
     Rigidbody* rb = Ball(i);
     if (!rb) return nullptr;
@@ -78,6 +83,7 @@ void LevelMain::LevelInit() {
     _initPos.assign(n, Vector3::Zero());
     _availableBalls.assign(n, true);
     _restingBalls.assign(n, false);
+    _throughWinHole.assign(n, false);
     soundSpeeds.assign(n, 0.0f);
     _onIce.assign(n, false);
     _storedVel.assign(n, Vector3::Zero());
@@ -173,6 +179,7 @@ void LevelMain::LevelPrepare(bool fromCheckpoint) {
         if (!rb) continue;
         if (fresh) _availableBalls[i] = true;
         if (_availableBalls[i]) {
+            _throughWinHole[i] = false;
             Unfreeze(*rb);
             if (!_restingBalls[i] || fresh) {
                 rb->SetPosition(_initPos[i]);
@@ -461,6 +468,7 @@ void LevelMain::WinHoleHit(Collider& coll, Transform& root) {
     int ball = BallOf(coll);
     if (ball >= 0 && _ballsInTarget < ballsForWin) {
         ++_ballsInTarget;
+        _throughWinHole[static_cast<std::size_t>(ball)] = true;
         TraceLevel("win-hole", ball);
         if (_ballsInTarget == ballsForWin) {
             DeactivateGround(coll);

@@ -41,6 +41,9 @@ public:
     void ResetStartRing(int id, Vector3 pos);
     void UpdateTargetsToWin();
     bool WinCondition() const { return ballsForWin == _ballsInTarget; }
+    // Only a ball that dropped through a win hole belongs in its target volume; one lost in
+    // a hole beside it may fall through that volume on its way to "Bottom".
+    bool CameThroughWinHole(const Collider& collider) const;
     int GetRB_ID(const Rigidbody* rb) const;
     int BallOf(const Collider& collider) const;
     void Win();
@@ -151,6 +154,7 @@ private:
     std::vector<Vector3> _initPos;
     std::vector<bool> _availableBalls;
     std::vector<bool> _restingBalls;
+    std::vector<bool> _throughWinHole;
     std::vector<bool> _onIce;
     std::vector<Vector3> _storedVel;
     std::vector<Vector3> _lastGoodPosition;

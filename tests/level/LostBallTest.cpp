@@ -84,4 +84,25 @@ at = [3, 3]
     EXPECT_GE(falling, 5);
 }
 
+// A ball lost in an ordinary hole beside a win hole falls past the win hole's target volume
+// below the board: it is still lost, and the fail screen comes, rather than the ball being
+// put away as if it had won and the level waiting for ever.
+TEST_F(LostBallTest, ABallLostBesideAWinHoleStillFailsTheRun) {
+    Open(R"(
+[board]
+width = 8
+depth = 8
+[[ball]]
+at = [-2, 0]
+[[hole]]
+at = [1, 0]
+radius = 0.4
+[[win_hole]]
+at = [1.8, 0]
+)");
+    Input().SetAcceleration({0, -0.4f, -0.9f});
+    std::vector<Vector3> seen;
+    UntilFailScreen(seen);
+}
+
 }  // namespace
