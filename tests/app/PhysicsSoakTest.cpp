@@ -1,11 +1,15 @@
 // Every shipped level played with random tilts, steady and jerky, gentle and far past full
 // tilt, plus readings a broken sensor gives: no ball may become NaN, sink into a wall, or
-// drop below the floor anywhere but through a hole or off the edge. Seeded per level, so a
-// failure repeats. TILTMAZE_SOAK_SECONDS sets the game seconds per level (default 20).
+// drop below the floor anywhere but through a hole or off the edge, and memory stays flat.
+// Seeded per level, so a failure repeats. TILTMAZE_SOAK_SECONDS sets the game seconds per level (default 20).
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,6 +38,13 @@ double SoakSeconds() {
     return s > 0 && std::isfinite(s) ? s : 20;
 }
 
+// Resident memory now, in MiB.
+double ResidentMiB() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A reading: mostly tilts of every size, now and then one far past any device's range.
@@ -45,6 +56,10 @@ Vector3 Reading(std::mt19937& rng) {
     if (p < 4) return {3e38f, -3e38f, 3e38f};
     if (p < 6) return {0, 0, 0};
     if (p < 8) return {unit(rng) * 50, unit(rng) * 50, unit(rng) * 50};
+    // What a broken sensor sends; the engine must keep it from the level.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    if (p < 9) return {nan, nan, nan};
+    if (p < 10) return {unit(rng), inf, -inf};
     return {unit(rng), unit(rng), -1 + 0.3f * unit(rng)};
 }
 
@@ -77,7 +92,9 @@ TEST_P(PhysicsSoak, BallsStayFiniteOutOfWallsAndOnTheFloor) {
     std::vector<char> falling;
     Vector3 reading{0, 0, -1};
     int held = 0, restarts = 0, checked = 0;
+    double warm = 0;
     for (int frame = 0; frame < frames; ++frame) {
+        if (frame == 120) warm = ResidentMiB();  // the level, its restarts and sounds made once
         if (held-- <= 0) {
             reading = Reading(rng);
             held = hold(rng);
@@ -136,6 +153,9 @@ TEST_P(PhysicsSoak, BallsStayFiniteOutOfWallsAndOnTheFloor) {
     }
     // The soak must have played, not waited on screens.
     EXPECT_GT(checked, frames / 2) << name << ": " << restarts << " restarts";
+#if !defined(__SANITIZE_ADDRESS__)  // which keeps freed memory aside on purpose
+    EXPECT_LT(ResidentMiB() - warm, 16) << name << ": memory grew over " << restarts << " restarts";
+#endif
     RecordProperty("restarts", restarts);
 }
 
