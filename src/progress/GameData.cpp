@@ -17,6 +17,7 @@
 #include "platform/ui/Controls.h"
 #include "progress/ScoreManager.h"
 #include "progress/SettingsManager.h"
+#include "progress/StoredList.h"
 #include "ui/GUIRoot.h"
 
 namespace tiltmaze {
@@ -30,47 +31,16 @@ int CatalogueSize() {
     return settings ? std::max(settings->LevelCount(), 0) : 0;
 }
 
-// A list entry is exactly what JoinList writes: an optional "-" and decimal digits.
-std::optional<int> ParseEntry(std::string_view part) {
-    int value = 0;
-    const char* end = part.data() + part.size();
-    auto [stop, ec] = std::from_chars(part.data(), end, value);
-    if (ec != std::errc{} || stop != end) return std::nullopt;
-    return value;
-}
-
-// One part more than there are separators, so "" is one (damaged) part, as the stored
-// lists have always been counted.
-std::vector<std::string_view> SplitList(std::string_view text) {
-    std::vector<std::string_view> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        std::size_t x = text.find('x', begin);
-        parts.push_back(text.substr(begin, x == std::string_view::npos ? std::string_view::npos : x - begin));
-        if (x == std::string_view::npos) return parts;
-        begin = x + 1;
-    }
-}
-
 // Converts the parts into the first entries of `into`; parts beyond its size are ignored.
 // A damaged part (anything but a decimal 32-bit integer) takes `fallback(i)` instead of
 // failing the whole list, so one bad entry never costs the player the other levels.
 // Returns how many parts the text had.
 template <class Fallback>
 std::size_t ParseList(std::string_view text, std::vector<int>& into, Fallback fallback) {
-    std::vector<std::string_view> parts = SplitList(text);
+    std::vector<std::string_view> parts = StoredList::Split(text);
     for (std::size_t i = 0; i < parts.size() && i < into.size(); ++i)
-        into[i] = ParseEntry(parts[i]).value_or(fallback(i));
+        into[i] = StoredList::ParseEntry(parts[i]).value_or(fallback(i));
     return parts.size();
-}
-
-std::string JoinList(const std::vector<int>& list) {
-    std::string text;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) text += 'x';
-        text += std::to_string(list[i]);
-    }
-    return text;
 }
 
 int NoEntry(std::size_t) { return 0; }
@@ -308,7 +278,7 @@ bool GameData::CheckAge(std::string_view text) {
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
     // from_chars takes a "-" but not a "+"; "+-1" must still fail.
     if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-    std::optional<int> age = ParseEntry(text);
+    std::optional<int> age = StoredList::ParseEntry(text);
     if (!age) {
         Debug::Log("String not Convertable to an Integer");
         return false;
@@ -376,18 +346,18 @@ void GameData::SetLastSessionLevel(int value) {
 // Per-level lists
 
 void GameData::WritePlayedLevel() {
-    Store().SetString(Key(_playedLevelKey), JoinList(_playedLevel));
+    Store().SetString(Key(_playedLevelKey), StoredList::Join(_playedLevel));
     SaveData();
 }
 
 void GameData::WriteScores() {
-    Store().SetString(Key(scoreKey), JoinList(_levelScores));
+    Store().SetString(Key(scoreKey), StoredList::Join(_levelScores));
     SaveData();
 }
 
 void GameData::WriteStars() {
     UpdateStarsInGroups();
-    Store().SetString(Key(starKey), JoinList(_levelStars));
+    Store().SetString(Key(starKey), StoredList::Join(_levelStars));
     SaveData();
 }
 
@@ -462,11 +432,11 @@ std::string GameData::GetStarsString() const {
 }
 
 void GameData::OverrideStars(std::string_view t_string) {
-    std::vector<std::string_view> parts = SplitList(t_string);
+    std::vector<std::string_view> parts = StoredList::Split(t_string);
     for (std::size_t i = 0; i < parts.size() && i < _levelStars.size(); ++i) {
         // GetStarsString ends in "x": the empty part after it names no level.
         if (parts[i].empty() && i + 1 == parts.size()) break;
-        _levelStars[i] = ParseEntry(parts[i]).value_or(FreshStar(i));
+        _levelStars[i] = StoredList::ParseEntry(parts[i]).value_or(FreshStar(i));
     }
     WriteStars();
 }
