@@ -2,13 +2,12 @@
 // tilt, plus readings a broken sensor gives: no ball may become NaN, sink into a wall, or
 // drop below the floor anywhere but through a hole or off the edge, and memory stays flat.
 // Seeded per level, so a failure repeats. TILTMAZE_SOAK_SECONDS sets the game seconds per level (default 20).
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "support/Memory.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -36,13 +35,6 @@ double SoakSeconds() {
     const char* v = std::getenv("TILTMAZE_SOAK_SECONDS");
     double s = v ? std::atof(v) : 0;
     return s > 0 && std::isfinite(s) ? s : 20;
-}
-
-// Resident memory now, in MiB.
-double ResidentMiB() {
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -94,7 +86,7 @@ TEST_P(PhysicsSoak, BallsStayFiniteOutOfWallsAndOnTheFloor) {
     int held = 0, restarts = 0, checked = 0;
     double warm = 0;
     for (int frame = 0; frame < frames; ++frame) {
-        if (frame == 120) warm = ResidentMiB();  // the level, its restarts and sounds made once
+        if (frame == 120) warm = enginetest::ResidentMiB();  // the level, its restarts and sounds made once
         if (held-- <= 0) {
             reading = Reading(rng);
             held = hold(rng);
@@ -154,7 +146,7 @@ TEST_P(PhysicsSoak, BallsStayFiniteOutOfWallsAndOnTheFloor) {
     // The soak must have played, not waited on screens.
     EXPECT_GT(checked, frames / 2) << name << ": " << restarts << " restarts";
 #if !defined(__SANITIZE_ADDRESS__)  // which keeps freed memory aside on purpose
-    EXPECT_LT(ResidentMiB() - warm, 16) << name << ": memory grew over " << restarts << " restarts";
+    EXPECT_LT(enginetest::ResidentMiB() - warm, 16) << name << ": memory grew over " << restarts << " restarts";
 #endif
     RecordProperty("restarts", restarts);
 }
