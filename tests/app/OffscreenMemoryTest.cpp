@@ -1,10 +1,8 @@
 // A long session in the hidden window, on SDL's offscreen driver as the tests, the level
 // pictures and scripted screenshots use it, keeps its memory flat.
-
 #include <gtest/gtest.h>
 
 #include "support/Memory.h"
-
 #include "support/WindowedGame.h"
 
 namespace {
