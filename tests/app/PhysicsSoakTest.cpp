@@ -84,7 +84,7 @@ TEST_P(PhysicsSoak, BallsStayFiniteOutOfWallsAndOnTheFloor) {
     std::vector<char> falling;
     Vector3 reading{0, 0, -1};
     int held = 0, restarts = 0, checked = 0;
-    double warm = 0;
+    [[maybe_unused]] double warm = 0;  // unread under the address sanitizer
     for (int frame = 0; frame < frames; ++frame) {
         if (frame == 120) warm = enginetest::ResidentMiB();  // the level, its restarts and sounds made once
         if (held-- <= 0) {
