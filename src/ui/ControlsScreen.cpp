@@ -1,5 +1,7 @@
 #include "ui/ControlsScreen.h"
 
+#include <functional>
+
 #include <cmath>
 
 #include <fmt/format.h>
@@ -121,32 +123,27 @@ void ControlsScreen::Apply(const InputSettings& settings) {
     Engine::Current().Store().Flush();
 }
 
-void ControlsScreen::MoreSensitive() {
+void ControlsScreen::Change(const std::function<void(InputSettings&)>& change) {
     InputSettings settings = Input::Settings();
-    settings.SetTiltSensitivity(settings.TiltSensitivity() + kSensitivityStep);
+    change(settings);
     Apply(settings);
     Refresh();
+}
+
+void ControlsScreen::MoreSensitive() {
+    Change([](InputSettings& s) { s.SetTiltSensitivity(s.TiltSensitivity() + kSensitivityStep); });
 }
 
 void ControlsScreen::LessSensitive() {
-    InputSettings settings = Input::Settings();
-    settings.SetTiltSensitivity(settings.TiltSensitivity() - kSensitivityStep);
-    Apply(settings);
-    Refresh();
+    Change([](InputSettings& s) { s.SetTiltSensitivity(s.TiltSensitivity() - kSensitivityStep); });
 }
 
 void ControlsScreen::MoreMouseSensitive() {
-    InputSettings settings = Input::Settings();
-    settings.SetMouseSensitivity(settings.MouseSensitivity() + kMouseSensitivityStep);
-    Apply(settings);
-    Refresh();
+    Change([](InputSettings& s) { s.SetMouseSensitivity(s.MouseSensitivity() + kMouseSensitivityStep); });
 }
 
 void ControlsScreen::LessMouseSensitive() {
-    InputSettings settings = Input::Settings();
-    settings.SetMouseSensitivity(settings.MouseSensitivity() - kMouseSensitivityStep);
-    Apply(settings);
-    Refresh();
+    Change([](InputSettings& s) { s.SetMouseSensitivity(s.MouseSensitivity() - kMouseSensitivityStep); });
 }
 
 void ControlsScreen::Defaults() {

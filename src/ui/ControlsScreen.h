@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ private:
     void Wire(const std::string& childName, void (ControlsScreen::*handler)());
     void StartCapture(InputSettings::Action action, int slot);
     void Apply(const InputSettings& settings);
+    // Applies, stores and shows one change to the settings.
+    void Change(const std::function<void(InputSettings&)>& change);
     void MoreSensitive();
     void LessSensitive();
     void MoreMouseSensitive();

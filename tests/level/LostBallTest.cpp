@@ -22,6 +22,14 @@ protected:
         BoardGame::Open(board);
         engine.RunFrames(70);  // the start ring sinks
     }
+    // A ball rolled into the hole at (1, 0) of a small board, with its win hole where given,
+    // watched until the fail screen.
+    void RollIntoTheHole(const std::string& winHole, std::vector<Vector3>& seen) {
+        Open("[board]\nwidth = 8\ndepth = 8\n[[ball]]\nat = [-2, 0]\n[[hole]]\nat = [1, 0]\nradius = 0.4\n"
+             "[[win_hole]]\nat = " + winHole + "\n");
+        Input().SetAcceleration({0, -0.4f, -0.9f});
+        UntilFailScreen(seen);
+    }
     // Frames until the fail screen, at most `limit`; each one's ball position goes to `seen`.
     void UntilFailScreen(std::vector<Vector3>& seen, int limit = 400) {
         for (int i = 0; i < limit && gui->state() != "ingameFail"; ++i) {
@@ -33,21 +41,8 @@ protected:
 };
 
 TEST_F(LostBallTest, ABallInAHoleSinksDownItsShaftBeforeTheFailScreen) {
-    Open(R"(
-[board]
-width = 8
-depth = 8
-[[ball]]
-at = [-2, 0]
-[[hole]]
-at = [1, 0]
-radius = 0.4
-[[win_hole]]
-at = [3, 3]
-)");
-    Input().SetAcceleration({0, -0.4f, -0.9f});
     std::vector<Vector3> seen;
-    UntilFailScreen(seen);
+    RollIntoTheHole("[3, 3]", seen);
     int sunkFrames = 0;
     for (Vector3 p : seen) {
         if (p.y > 0) continue;
@@ -88,21 +83,8 @@ at = [3, 3]
 // below the board: it is still lost, and the fail screen comes, rather than the ball being
 // put away as if it had won and the level waiting for ever.
 TEST_F(LostBallTest, ABallLostBesideAWinHoleStillFailsTheRun) {
-    Open(R"(
-[board]
-width = 8
-depth = 8
-[[ball]]
-at = [-2, 0]
-[[hole]]
-at = [1, 0]
-radius = 0.4
-[[win_hole]]
-at = [1.8, 0]
-)");
-    Input().SetAcceleration({0, -0.4f, -0.9f});
     std::vector<Vector3> seen;
-    UntilFailScreen(seen);
+    RollIntoTheHole("[1.8, 0]", seen);
 }
 
 }  // namespace
