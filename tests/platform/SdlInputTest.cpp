@@ -32,6 +32,17 @@ void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     Push(e);
 }
 
+// The pointer moving to (x, y), by (dx, dy) since the last motion.
+void MouseMotion(int x, int y, int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    Push(e);
+}
+
 void Finger(Uint32 type, float x, float y) {
     SDL_Event e{};
     e.type = type;
@@ -171,15 +182,6 @@ TEST_F(SdlInputTest, AKeyTappedWithinOneFrameStillNudgesTheBoard) {
 }
 
 TEST_F(SdlInputTest, TheMouseTiltsOnlyWhenSwitchedOnAndTheGameHasCapturedIt) {
-    auto move = [](int dx, int dy) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = 400;
-        e.motion.y = 400;
-        e.motion.xrel = dx;
-        e.motion.yrel = dy;
-        Push(e);
-    };
     auto leanDegrees = [](const InputState& s) {
         return Vector2{-std::asin(s.acceleration.y), std::asin(s.acceleration.x)} * Mathf::Rad2Deg;
     };
@@ -188,20 +190,20 @@ TEST_F(SdlInputTest, TheMouseTiltsOnlyWhenSwitchedOnAndTheGameHasCapturedIt) {
     settings.SetMouseSensitivity(8);
     input->ApplySettings(settings);
     window->SetCursorLock(CursorLockMode::Locked);
-    move(100, 0);
+    MouseMotion(400, 400, 100, 0);
     EXPECT_EQ(Poll(*input).acceleration, (Vector3{0, 0, -1}));  // switched off
 
     settings.SetMouseTilt(true);
     input->ApplySettings(settings);
     window->SetCursorLock(CursorLockMode::None);
-    move(100, 0);
+    MouseMotion(400, 400, 100, 0);
     InputState s = Poll(*input);
     EXPECT_EQ(s.acceleration, (Vector3{0, 0, -1}));  // the pointer is free: it only points
     EXPECT_EQ(s.pointerPosition, (Vector2{400, 400}));
 
     window->SetCursorLock(CursorLockMode::Locked);
-    move(50, 0);
-    move(50, -25);  // right, and away from the player
+    MouseMotion(400, 400, 50, 0);
+    MouseMotion(400, 400, 50, -25);  // right, and away from the player
     s = PollFor(*input, 1.0);
     EXPECT_NEAR(leanDegrees(s).x, 8, 0.01f);
     EXPECT_NEAR(leanDegrees(s).y, 2, 0.01f);
@@ -211,7 +213,7 @@ TEST_F(SdlInputTest, TheMouseTiltsOnlyWhenSwitchedOnAndTheGameHasCapturedIt) {
     EXPECT_FALSE(s.pointerPressed);
     EXPECT_EQ(s.acceleration, (Vector3{0, 0, -1}));
     Mouse(SDL_MOUSEBUTTONUP, 400, 400);
-    move(0, 100);
+    MouseMotion(400, 400, 0, 100);
     EXPECT_LT(Poll(*input).acceleration.x, -0.1f);
     window->SetCursorLock(CursorLockMode::None);  // paused: the board goes flat with the pointer
     EXPECT_EQ(Poll(*input).acceleration, (Vector3{0, 0, -1}));
