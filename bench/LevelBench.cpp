@@ -87,15 +87,15 @@ void BM_BusiestLevelStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestLevelStep);
 
-// A level file with `percent` % of every element's count limit, on the largest board:
-// rows of balls at the near edge, a field of holes with short walls between them, and
+// A level file with `percent` % of every element's count limit, on the largest board
+// (`balls` balls in place of the share of theirs, when given): rows of balls at the near edge, a field of holes with short walls between them, and
 // strips of checkpoints, ice, decorations and locks between the two.
-std::string LevelAtLimits(int percent) {
+std::string LevelAtLimits(int percent, std::size_t balls = 0) {
     namespace L = tiltmaze::LevelLimits;
     auto count = [percent](std::size_t limit) { return std::max<std::size_t>(1, limit * static_cast<std::size_t>(percent) / 100); };
     std::string t = fmt::format("name = \"limits\"\nballs_for_win = 1\nkeys = true\n[board]\nwidth = {0}\ndepth = {0}\n"
                                 "camera = [0, 120, -40]\n", L::kMaxBoardSize);
-    for (std::size_t i = 0; i < count(L::kMaxBalls); ++i) t += fmt::format("[[ball]]\nat = [{}, -47.5]\n", -46.0 + 3.0 * i);
+    for (std::size_t i = 0; i < (balls ? balls : count(L::kMaxBalls)); ++i) t += fmt::format("[[ball]]\nat = [{}, -47.5]\n", -46.0 + 3.0 * i);
     for (std::size_t i = 0; i < count(L::kMaxHoles); ++i)
         t += fmt::format("[[hole]]\nat = [{}, {}]\nradius = 0.35\n", -47 + 1.9 * (i % 50), -30 + 1.9 * (i / 50));
     for (std::size_t i = 0; i < count(L::kMaxWalls); ++i) {
@@ -117,8 +117,8 @@ std::string LevelAtLimits(int percent) {
 
 // The game with that level in place of the busiest one, opened.
 struct LimitsGame : Game {
-    explicit LimitsGame(int percent) {
-        std::string text = LevelAtLimits(percent);
+    explicit LimitsGame(int percent, std::size_t balls = 0) {
+        std::string text = LevelAtLimits(percent, balls);
         Scenes::Register(BusiestLevel(), [text](std::string& error) {
             auto level = tiltmaze::LevelFile::Parse(text, "limits.toml", 6, error);
             return level && tiltmaze::LevelBuilder::Build(*level, error);
@@ -135,20 +135,34 @@ void BM_LimitsLevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LimitsLevelLoad)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// The first run (its preparation of every ball) and then one physics step, under tilt.
+// The first run (its preparation of every ball), then the same 100 physics steps under tilt
+// from a fresh open each time, so that every measurement sees the balls in the same places.
+// The second argument, when not 0, holds the balls at that count, so that the step's cost per
+// element shows apart from the balls' (each rolls into a field that is denser at the limits).
 void BM_LimitsLevelStep(benchmark::State& state) {
-    LimitsGame game(static_cast<int>(state.range(0)));
-    game.Open(game.IndexOf(BusiestLevel()));
-    auto start = std::chrono::steady_clock::now();
-    GameManager::Instance()->OnEvent(GameManager::Events::LevelRun);
-    game.engine->RunFrame();
-    state.counters["run_ms"] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    game.input->SetAcceleration({0.3f, -0.3f, -0.9f});
-    game.engine->RunFrames(50);
-    for (auto _ : state) game.engine->RunFrame();
+    constexpr int kSteps = 100;
+    LimitsGame game(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    int index = game.IndexOf(BusiestLevel());
+    double runMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.input->SetAcceleration({0, 0, -1});
+        game.Open(index);
+        auto start = std::chrono::steady_clock::now();
+        GameManager::Instance()->OnEvent(GameManager::Events::LevelRun);
+        game.engine->RunFrame();
+        runMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        game.input->SetAcceleration({0.3f, -0.3f, -0.9f});
+        game.engine->RunFrames(20);
+        state.ResumeTiming();
+        game.engine->RunFrames(kSteps);
+    }
+    state.counters["run_ms"] = runMs;
     state.counters["colliders"] = static_cast<double>(game.engine->Physics().ColliderCount());
+    state.SetLabel("time of 100 steps");
 }
-BENCHMARK(BM_LimitsLevelStep)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitsLevelStep)
+    ->ArgsProduct({{25, 50, 100}, {0, 8}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
