@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
+#include "headless/HeadlessBackends.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct Ticker : Component {
 };
 
 void BM_Frame(benchmark::State& state) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     std::vector<GameObject*> roots;
     for (int i = 0; i < 100; ++i) {
         GameObject& root = GameObject::Create("root");

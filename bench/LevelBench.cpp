@@ -19,7 +19,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
 #include "platform/Scenes.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "progress/SettingsManager.h"
 #include "ui/GUIRoot.h"
 
@@ -37,7 +37,7 @@ struct Game {
         EngineBackends b;
         b.clock.reset(clock);
         b.input.reset(input);
-        engine.emplace(std::move(b));
+        engine.emplace(WithHeadlessDefaults(std::move(b)));
         tiltmaze::LaunchToTitle(*engine);
     }
     int IndexOf(const std::string& name) { return tiltmaze::LevelIndex(name); }

@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
+#include "headless/HeadlessBackends.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ struct Level {
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     Level level(static_cast<int>(state.range(0)));
     PhysicsWorld& world = engine.Physics();
     const float dt = 0.02f;

@@ -16,8 +16,9 @@
 #include "platform/KeyValueStore.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
-#include "platform/gl/SceneRenderer.h"
-#include "platform/sdl/SdlWindow.h"
+#include "headless/HeadlessBackends.h"
+#include "gl/SceneRenderer.h"
+#include "sdl/SdlWindow.h"
 #include "progress/SettingsManager.h"
 #include "ui/GUIRoot.h"
 
@@ -39,7 +40,7 @@ void BM_SceneFrame(benchmark::State& state) {
     EngineBackends backends;
     backends.window = std::move(made);
     std::optional<Engine> engine;
-    engine.emplace(std::move(backends));
+    engine.emplace(WithHeadlessDefaults(std::move(backends)));
     tiltmaze::LaunchToTitle(*engine);
     const char* busy = "level125";  // ice, bolts, a gate, a lock, teleporters and nine holes
     tiltmaze::GUIRoot::Instance()->TriggerEvent("openLevel", tiltmaze::LevelIndex(busy));
@@ -74,7 +75,7 @@ void BM_SceneManyObjects(benchmark::State& state) {
         return;
     }
     auto& scene = static_cast<SceneRenderer&>(window->AddPass(std::make_unique<SceneRenderer>()));
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     using Kind = MeshRenderer::Kind;
     GameObject& camera = GameObject::Create("GameCamera");
     camera.transform().SetPosition({0, 22, -7});

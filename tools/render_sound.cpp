@@ -11,7 +11,7 @@
 
 #include "platform/Content.h"
 #include "platform/WavFile.h"
-#include "platform/openal/OpenAlAudio.h"
+#include "openal/OpenAlAudio.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
-#include "platform/headless/HeadlessBackends.h"
-#include "platform/gl/SceneRenderer.h"
-#include "platform/sdl/SdlWindow.h"
+#include "headless/HeadlessBackends.h"
+#include "gl/SceneRenderer.h"
+#include "sdl/SdlWindow.h"
 #include "progress/SettingsManager.h"
 #include "ui/GUIRoot.h"
 
@@ -77,7 +77,7 @@ int Shoot(const std::string& name, const Options& o) {
     EngineBackends backends;
     backends.input.reset(input);
     backends.window = std::move(window);
-    Engine engine(std::move(backends));
+    Engine engine(engine::WithHeadlessDefaults(std::move(backends)));
     tiltmaze::LaunchToTitle(engine);
 
     tiltmaze::SettingsManager* settings = tiltmaze::SettingsManager::Instance();

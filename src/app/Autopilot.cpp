@@ -7,7 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Time.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 
 namespace tiltmaze {
 

@@ -18,7 +18,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
 #include "platform/Time.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "progress/ScoreManager.h"
 #include "progress/SettingsManager.h"
 #include "ui/GUIRoot.h"
@@ -52,7 +52,7 @@ LevelCheck CheckOne(const std::string& name) {
     auto* input = new HeadlessInput();
     EngineBackends backends;
     backends.input.reset(input);
-    Engine engine(std::move(backends));
+    Engine engine(WithHeadlessDefaults(std::move(backends)));
     tiltmaze::LaunchToTitle(engine);
 
     tiltmaze::SettingsManager* settings = tiltmaze::SettingsManager::Instance();

@@ -1,7 +1,7 @@
 #include "app/GameWindow.h"
 
-#include "platform/gl/SceneRenderer.h"
-#include "platform/imgui/UiRenderer.h"
+#include "gl/SceneRenderer.h"
+#include "imgui/UiRenderer.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/SdlWindow.h"
+#include "sdl/SdlWindow.h"
 
 namespace engine {
 class UiRenderer;

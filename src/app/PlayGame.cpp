@@ -10,12 +10,12 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "app/Backends.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
-#include "platform/desktop/DesktopServices.h"
-#include "platform/openal/OpenAlAudio.h"
-#include "platform/imgui/UiRenderer.h"
-#include "platform/sdl/SdlInput.h"
+#include "desktop/DesktopServices.h"
+#include "imgui/UiRenderer.h"
+#include "sdl/SdlInput.h"
 
 namespace app {
 
@@ -54,11 +54,10 @@ int RunGame(const PlayOptions& options) {
     backends.clock = std::make_unique<SteadyClock>();
     backends.services = std::make_unique<DesktopServices>();
     backends.audio = OpenAudioOutput();
-    auto input = std::make_unique<SdlInput>(*screen);
+    auto input = std::make_unique<SdlInput>(*screen, SdlInput::Options{.accelerometer = FindExtraAccelerometer(), .clock = {}});
     input->SetKeysTaken([widgets] { return widgets && widgets->Typing(); });
     backends.input = std::move(input);
-    std::filesystem::path dir = options.dataDir.empty() ? KeyValueStore::DefaultDirectory() : options.dataDir;
-    if (!dir.empty()) backends.store = KeyValueStore::Open(dir / KeyValueStore::kFileName);
+    backends.store = OpenStore(options.dataDir.empty() ? KeyValueStore::DefaultDirectory() : options.dataDir);
     backends.window = std::move(window);
     {
         Engine engine(std::move(backends));

@@ -4,8 +4,9 @@
 
 #include "app/CheckLevels.h"
 #include "app/GameSetup.h"
-#include "platform/gl/SceneRenderer.h"
-#include "platform/sdl/SdlWindow.h"
+#include "gl/SceneRenderer.h"
+#include "headless/HeadlessBackends.h"
+#include "sdl/SdlWindow.h"
 #include "platform/Engine.h"
 #include "platform/Scenes.h"
 
@@ -26,7 +27,7 @@ int RunRenderPreviews(const std::vector<std::string>& names, const std::filesyst
     screen->AddPass(std::make_unique<SceneRenderer>());
     EngineBackends backends;
     backends.window = std::move(window);
-    Engine engine(std::move(backends));
+    Engine engine(WithHeadlessDefaults(std::move(backends)));
     // The game starts as usual, so a level finds the settings (its diamonds' colours) that
     // it would find in play; nothing it writes is kept.
     tiltmaze::LaunchToTitle(engine);

@@ -21,13 +21,14 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
+#include "app/Backends.h"
 #include "platform/Services.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
-#include "platform/sdl/SdlInput.h"
+#include "sdl/SdlInput.h"
 #include "ui/Buttons.h"
 #include "ui/GUIRoot.h"
 
@@ -345,9 +346,8 @@ int RunSession(const SessionOptions& options) {
         // Like a launch, the session speaks the system's language unless told another.
         std::string language = options.language.empty() ? Services::LanguageFromEnvironment() : options.language;
         backends.services = std::make_unique<HeadlessServices>(language);
-        if (!options.dataDir.empty())
-            backends.store = KeyValueStore::Open(options.dataDir / KeyValueStore::kFileName);
-        Engine engine(std::move(backends));
+        backends.store = OpenStore(options.dataDir);
+        Engine engine(WithHeadlessDefaults(std::move(backends)));
         Random::InitState(static_cast<std::uint64_t>(options.seed));
         Trace::Event("seed").Int("value", options.seed);
         tiltmaze::SetUpGame();

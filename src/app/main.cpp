@@ -14,6 +14,8 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "app/Backends.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 
@@ -77,10 +79,9 @@ int main(int argc, char** argv) {
         engine::Debug::SetSink([](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         });
-    std::filesystem::path dir = dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(dataDir);
     engine::EngineBackends backends;
-    if (!dir.empty()) backends.store = engine::KeyValueStore::Open(dir / engine::KeyValueStore::kFileName);
-    engine::Engine engine(std::move(backends));
+    backends.store = app::OpenStore(dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(dataDir));
+    engine::Engine engine(engine::WithHeadlessDefaults(std::move(backends)));
     demo::RegisterDemoScene();
     engine::Scenes::Load("Demo");
     for (int frame = 0; frame < maxFrames && !engine::Application::IsQuitting(); ++frame) engine.RunFrame();

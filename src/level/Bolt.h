@@ -5,7 +5,7 @@
 #include "core/Game.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
-#include "platform/ui/Color.h"
+#include "platform/Color.h"
 
 namespace engine {
 class Collider;

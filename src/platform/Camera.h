@@ -4,7 +4,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/ui/Color.h"
+#include "platform/Color.h"
 
 namespace engine {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/Component.h"
 #include "platform/Debug.h"
@@ -10,7 +12,6 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
 #include "platform/Trace.h"
-#include "platform/headless/HeadlessBackends.h"
 
 namespace engine {
 
@@ -30,12 +31,16 @@ const std::vector<Component*>& LiveComponents() { return Engine::Current()._comp
 }  // namespace detail
 
 Engine::Engine(EngineBackends b)
-    : _clock(b.clock ? std::move(b.clock) : std::make_unique<SimulatedClock>()),
-      _inputBackend(b.input ? std::move(b.input) : std::make_unique<HeadlessInput>()),
-      _audio(b.audio ? std::move(b.audio) : std::make_unique<HeadlessAudio>()),
-      _window(b.window ? std::move(b.window) : std::make_unique<HeadlessWindow>()),
-      _store(b.store ? std::move(b.store) : KeyValueStore::InMemory()),
-      _services(b.services ? std::move(b.services) : std::make_unique<HeadlessServices>()) {
+    : _clock(std::move(b.clock)),
+      _inputBackend(std::move(b.input)),
+      _audio(std::move(b.audio)),
+      _window(std::move(b.window)),
+      _store(std::move(b.store)),
+      _services(std::move(b.services)) {
+    if (!_clock || !_inputBackend || !_audio || !_window || !_store || !_services) {
+        std::fputs("engine: a backend is missing; the program must give every one\n", stderr);
+        std::abort();
+    }
     assert(!g_current && "only one engine runs at a time");
     g_current = this;
     Debug::SetMainThread();

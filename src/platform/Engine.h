@@ -49,8 +49,8 @@ namespace detail {
 const std::vector<Component*>& LiveComponents();
 }
 
-// Any backend left empty gets its headless counterpart (simulated clock at 1/60 s per
-// frame, no window, scripted input, silent audio, a store in memory, fixed services).
+// What the engine runs on. The programs choose every one (the headless backends fill in
+// whatever a test or a session leaves out: WithHeadlessDefaults); none may be empty.
 struct EngineBackends {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<InputBackend> input;
@@ -64,7 +64,7 @@ class Engine {
 public:
     enum class Phase : std::uint8_t { Idle, Input, Scenes, FixedUpdate, Physics, PhysicsRoutines, Update, Routines, LateUpdate, Render, EndOfFrame };
 
-    explicit Engine(EngineBackends backends = {});
+    explicit Engine(EngineBackends backends);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/ui/Color.h"
+#include "platform/Color.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/ui/Color.h"
+#include "platform/Color.h"
 
 namespace engine {
 

@@ -16,7 +16,7 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
-#include "platform/ui/Color.h"
+#include "platform/Color.h"
 #include "progress/LevelDescription.h"
 
 namespace tiltmaze {

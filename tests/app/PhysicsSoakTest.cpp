@@ -21,7 +21,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "ui/GUIRoot.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST_P(PhysicsSoak, BallsStayFiniteOutOfWallsAndOnTheFloor) {
     EngineBackends backends;
     backends.clock.reset(clock);
     backends.input.reset(input);
-    Engine engine(std::move(backends));
+    Engine engine(engine::WithHeadlessDefaults(std::move(backends)));
     tiltmaze::LaunchToTitle(engine);
     const int index = tiltmaze::LevelIndex(name);
     ASSERT_GE(index, 0);

@@ -10,7 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 #include "ui/GUIRoot.h"
@@ -20,7 +20,7 @@ namespace {
 using namespace engine;
 
 TEST(PointerSteering, DraggingAcrossTheBoardRollsTheBall) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     engine.Store().SetInt("Age", 20);
     tiltmaze::SetUpGame();
     tiltmaze::LaunchGame();

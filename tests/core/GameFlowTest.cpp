@@ -11,7 +11,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/ui/UISystem.h"
 #include "progress/GameData.h"
 #include "progress/ScoreManager.h"
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST(GameFlowSetup, TheStoredDifficultyReachesTheGameFlow) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     engine.Store().SetInt("Age", 20);
     engine.Store().SetInt("Difficulty", 2);
     SetUpGame();

@@ -6,6 +6,7 @@
 #include "core/TimeManager.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
+#include "headless/HeadlessBackends.h"
 
 using namespace tiltmaze;
 
@@ -16,7 +17,7 @@ struct Jukebox : GenericSingletonClass<Jukebox> {
 };
 
 TEST(SceneHelpers, SetAllActiveReachesDirectChildrenOnly) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     GameObject& root = GameObject::Create("root");
     GameObject& child = GameObject::Create("child", &root.transform());
     GameObject& grandchild = GameObject::Create("grandchild", &child.transform());
@@ -31,7 +32,7 @@ TEST(SceneHelpers, SetAllActiveReachesDirectChildrenOnly) {
 }
 
 TEST(SceneHelpers, CoordinateHelpersChangeOneCoordinate) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     GameObject& parent = GameObject::Create("p");
     parent.transform().SetPosition({10, 0, 0});
     Transform& t = GameObject::Create("c", &parent.transform()).transform();
@@ -50,7 +51,7 @@ TEST(SceneHelpers, CoordinateHelpersChangeOneCoordinate) {
 }
 
 TEST(SceneHelpers, TimedDeactivationRestartsOnEachActivationAndStopsWithGameTime) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     GameObject& go = GameObject::Create("hint");
     go.SetActive(false);
     go.AddComponent<SceneObjectDeactivate>().deactivationTime = 3;
@@ -69,7 +70,7 @@ TEST(SceneHelpers, TimedDeactivationRestartsOnEachActivationAndStopsWithGameTime
 }
 
 TEST(SceneHelpers, TimedHideTakesTheChildrenAfterTwoSeconds) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     GameObject& go = GameObject::Create("toast");
     GameObject& text = GameObject::Create("text", &go.transform());
     go.AddComponent<SceneObjectTimedHide>();
@@ -81,7 +82,7 @@ TEST(SceneHelpers, TimedHideTakesTheChildrenAfterTwoSeconds) {
 }
 
 TEST(SceneHelpers, TimePausedTwiceNeedsOneResume) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     TimeManager::TimePaused(true);
     TimeManager::TimePaused(true);
     EXPECT_EQ(Time::TimeScale(), 0.0f);
@@ -91,7 +92,7 @@ TEST(SceneHelpers, TimePausedTwiceNeedsOneResume) {
 }
 
 TEST(SceneHelpers, GenericSingletonKeepsTheFirstAndCreatesWhenMissing) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     Jukebox* first = Jukebox::Instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->gameObject().Name(), "Jukebox");

@@ -7,7 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "ui/GUIRoot.h"
 
 using namespace tiltmaze;
@@ -24,7 +24,7 @@ struct Startup {
         b.services.reset(s);
         input = new HeadlessInput();
         b.input.reset(input);
-        engine.emplace(std::move(b));
+        engine.emplace(WithHeadlessDefaults(std::move(b)));
         SetUpGame();
         LaunchGame();
     }

@@ -9,7 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 #include "support/RunningGame.h"

@@ -5,6 +5,7 @@
 #include "level/HoleColliders.h"
 #include "level/LevelFixture.h"
 #include "platform/MeshRenderer.h"
+#include "headless/HeadlessBackends.h"
 
 using namespace tiltmaze;
 using E = GameManager::Events;
@@ -104,7 +105,7 @@ TEST_F(LevelFeatureTest, RestingZonesAndHolesCountTheBallsInside) {
 }
 
 TEST(LevelMeshRenderer, EachRendererOwnsItsMaterial) {
-    engine::Engine engine;
+    engine::Engine engine{engine::WithHeadlessDefaults()};
     GameObject& tpl = GameObject::CreateTemplate("Look");
     auto& look = tpl.AddComponent<MeshRenderer>(std::string("diamond"));
     look.material.color = Color::Red();

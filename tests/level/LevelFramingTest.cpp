@@ -11,6 +11,7 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 
@@ -22,7 +23,7 @@ TEST(LevelFraming, EveryBoardFillsTheWidthOrTheHeightBetweenTheHudBars) {
     constexpr float kFreeBottom = 138, kFreeTop = kHeight - 90;
     for (const std::string& name : app::LevelFileNames()) {
         SCOPED_TRACE(name);
-        Engine engine;
+        Engine engine{engine::WithHeadlessDefaults()};
         LogCapture quiet;
         std::string error;
         auto text = Content::ReadText("levels/" + name + ".toml", error);

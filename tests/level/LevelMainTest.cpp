@@ -11,7 +11,7 @@
 #include "level/LevelMain.h"
 #include "platform/EmulatedTilt.h"
 #include "platform/Physics.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/ui/Widgets.h"
 #include "progress/GameData.h"
 #include "support/BoardGame.h"

@@ -29,8 +29,9 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
 #include "platform/Scenes.h"
-#include "platform/gl/SceneRenderer.h"
-#include "platform/sdl/SdlWindow.h"
+#include "headless/HeadlessBackends.h"
+#include "gl/SceneRenderer.h"
+#include "sdl/SdlWindow.h"
 #include "progress/SettingsManager.h"
 #include "support/Pictures.h"
 #include "ui/GUIRoot.h"
@@ -54,7 +55,7 @@ protected:
         scene = &static_cast<SceneRenderer&>(window->AddPass(std::make_unique<SceneRenderer>()));
         EngineBackends backends;
         backends.window = std::move(made);
-        engine = std::make_unique<Engine>(std::move(backends));
+        engine = std::make_unique<Engine>(engine::WithHeadlessDefaults(std::move(backends)));
         tiltmaze::LaunchToTitle(*engine);
     }
 

@@ -8,7 +8,7 @@
 #include "level/LevelFile.h"
 #include "level/LevelMain.h"
 #include "platform/Physics.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "support/BoardGame.h"
 #include "ui/GUIRoot.h"
 

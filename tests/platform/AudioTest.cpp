@@ -3,7 +3,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 
@@ -17,7 +17,7 @@ ClipPtr Tone(std::string name, float seconds) {
 }
 
 struct AudioTest : ::testing::Test {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     AudioSource& source = GameObject::Create("speaker").AddComponent<AudioSource>();
 };
 

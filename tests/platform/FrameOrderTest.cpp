@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;
@@ -53,7 +53,7 @@ TEST(FrameOrder, OneFrameRunsItsPhasesInOrder) {
     EngineBackends backends;
     backends.input.reset(input);
     backends.window = std::make_unique<JournalWindow>(&journal);
-    Engine engine{std::move(backends)};
+    Engine engine{engine::WithHeadlessDefaults(std::move(backends))};
     Scenes::Register("Level", [](std::string&) { return true; });
     GameObject& go = GameObject::Create("probe");
     DontDestroyOnLoad(go);

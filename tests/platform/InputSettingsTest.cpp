@@ -6,7 +6,8 @@
 #include "platform/Engine.h"
 #include "platform/InputSettings.h"
 #include "platform/KeyValueStore.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "platform/MemoryStore.h"
+#include "headless/HeadlessBackends.h"
 
 namespace engine {
 namespace {
@@ -37,7 +38,7 @@ TEST(InputSettingsTest, DefaultsAndBindingMovesAKeyOffItsOldSlot) {
 }
 
 TEST(InputSettingsTest, StoreRoundTripKeepsUnboundSlotsAndOtherKeys) {
-    auto store = KeyValueStore::InMemory();
+    auto store = std::make_unique<MemoryStore>();
     store->SetInt("Age", 30);
     store->SetString("inputKeys", "someone else's");
     InputSettings s;
@@ -54,7 +55,7 @@ TEST(InputSettingsTest, StoreRoundTripKeepsUnboundSlotsAndOtherKeys) {
     EXPECT_EQ(loaded.Key(Action::TiltUp, 1), "");  // unbound stays unbound, not back to W
     EXPECT_EQ(store->GetInt("Age"), 30);
     EXPECT_EQ(store->GetString("inputKeys"), "someone else's");
-    EXPECT_EQ(InputSettings::Load(*KeyValueStore::InMemory()), InputSettings{});
+    EXPECT_EQ(InputSettings::Load(*std::make_unique<MemoryStore>()), InputSettings{});
 }
 
 TEST(InputSettingsTest, UnreadableValuesFallBackToDefaults) {
@@ -79,7 +80,7 @@ TEST(InputSettingsTest, UnreadableValuesFallBackToDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        auto store = KeyValueStore::InMemory();
+        auto store = std::make_unique<MemoryStore>();
         if (auto* i = std::get_if<int>(&c.stored))
             store->SetInt(c.key, *i);
         else
@@ -92,13 +93,13 @@ TEST(InputSettingsTest, UnreadableValuesFallBackToDefaults) {
 }
 
 TEST(InputSettingsTest, EngineLoadsAppliesAndStoresThemAndReportsTheKeyPressed) {
-    auto store = KeyValueStore::InMemory();
+    auto store = std::make_unique<MemoryStore>();
     store->SetString("inputKey_Back_0", "Q");
     auto* input = new HeadlessInput();
     EngineBackends backends;
     backends.store = std::move(store);
     backends.input.reset(input);
-    Engine engine(std::move(backends));
+    Engine engine(engine::WithHeadlessDefaults(std::move(backends)));
     EXPECT_EQ(Input::Settings().Key(Action::Back, 0), "Q");
     EXPECT_EQ(input->AppliedSettings().Key(Action::Back, 0), "Q");
 

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;
@@ -23,7 +23,7 @@ Journal Only(const Journal& j, std::initializer_list<const char*> hooks) {
 class LifecycleTest : public ::testing::Test {
 protected:
     Journal journal;  // outlives the engine, whose shutdown still reports OnDestroy
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
 };
 
 TEST_F(LifecycleTest, FirstFramesRunEveryHookInOrder) {

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
+#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;
@@ -27,7 +28,7 @@ struct SubMarker : Marker {};
 class ObjectsTest : public ::testing::Test {
 protected:
     Journal journal;
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
 };
 
 TEST_F(ObjectsTest, FindSeesOnlyActiveObjectsInCreationOrder) {

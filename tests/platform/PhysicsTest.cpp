@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
+#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;
@@ -75,7 +76,7 @@ protected:
     // Both outlive the engine, whose shutdown still sends exits.
     Journal journal;
     int steps = 0;
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     StepDriver& driver = GameObject::Create("driver").AddComponent<StepDriver>(&steps);
 
     void RunSteps(int n) {
@@ -335,7 +336,7 @@ TEST_F(PhysicsBodyTest, TriggerRidesWithItsBodyAndIgnoresIt) {
 // Heap addresses and absolute instance ids differ between the two runs; nothing may depend on them.
 TEST(PhysicsDeterminismTest, SameSceneTwiceGivesBitIdenticalTrajectories) {
     auto run = [] {
-        Engine engine;
+        Engine engine{engine::WithHeadlessDefaults()};
         int steps = 0;
         StepDriver& driver = GameObject::Create("driver").AddComponent<StepDriver>(&steps);
         GameObject::Create("floor").AddComponent<BoxCollider>(Vector3{20, 1, 20}).transform().SetPosition({0, -0.5f, 0});

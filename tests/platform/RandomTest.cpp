@@ -4,11 +4,12 @@
 
 #include "platform/Engine.h"
 #include "platform/Random.h"
+#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 
 TEST(Random, RangesHonourTheirBoundsAndReplayFromTheSeed) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     std::set<int> ints;
     for (int i = 0; i < 2000; ++i) {
         int v = Random::Range(90, 120);

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
+#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;
@@ -61,7 +62,7 @@ struct Waiter : Component {
 class RoutinesTest : public ::testing::Test {
 protected:
     Journal journal;
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     Waiter& waiter = [this]() -> Waiter& {
         auto& w = GameObject::Create("w").AddComponent<Waiter>();
         w.journal = &journal;

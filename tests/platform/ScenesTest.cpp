@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scenes.h"
+#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;
@@ -24,7 +25,7 @@ protected:
             });
     }
     Journal journal;
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
 };
 
 TEST_F(ScenesTest, LoadCompletesInTheNextFrameAfterTheWholeSceneIsBuilt) {

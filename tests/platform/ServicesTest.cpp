@@ -6,7 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 
@@ -49,7 +49,7 @@ TEST(Services, HeadlessOnlineStartCompletesOnAWorkerAtAFixedFrame) {
     auto* services = new HeadlessServices("English", 3);
     EngineBackends backends;
     backends.services.reset(services);
-    Engine engine(std::move(backends));
+    Engine engine(engine::WithHeadlessDefaults(std::move(backends)));
     std::atomic<bool> ready{false};
     std::atomic<int> frameSeen{-1};
     LogCapture log;
@@ -75,7 +75,7 @@ TEST(Services, AStartThatFailsAtOnceReportsItsMessage) {
     services->FailNextStart("no options");
     EngineBackends backends;
     backends.services.reset(services);
-    Engine engine(std::move(backends));
+    Engine engine(engine::WithHeadlessDefaults(std::move(backends)));
     bool ran = false;
     auto error = Services::InitializeOnlineServices({}, [&](TaskStatus) { ran = true; });
     engine.RunFrames(5);
@@ -85,7 +85,7 @@ TEST(Services, AStartThatFailsAtOnceReportsItsMessage) {
 }
 
 TEST(Trace, LinesAreJsonWithFrameTimeAndEscapedFields) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     std::vector<std::string> lines;
     Trace::SetSink([&](std::string_view l) { lines.emplace_back(l); });
     engine.RunFrames(2);
@@ -97,52 +97,6 @@ TEST(Trace, LinesAreJsonWithFrameTimeAndEscapedFields) {
     EXPECT_EQ(lines[0],
               R"({"frame":2,"time":0.0333333,"real":0.0333333,"kind":"sound","clip":"say \"hi\"\n","channel":2,"volume":0.25,"loop":false})");
     EXPECT_EQ(lines[1], R"({"frame":2,"time":0.0333333,"real":0.0333333,"kind":"url","uri":"market://search?q=pub:x"})");
-}
-
-}  // namespace
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include <sys/stat.h>
-
-#include "platform/desktop/DesktopServices.h"
-
-namespace {
-
-// A stand-in xdg-open records how many arguments it got and the first one.
-TEST(DesktopServices, OpenUrlHandsTheUriOverAsOneArgumentWithoutAShell) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("tiltmaze-xdg-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    // A FIFO: reading it waits for the handler to write, and ends when the handler is done.
-    fs::path out = dir / "args", trap = dir / "pwned";
-    ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
-    {
-        std::ofstream script(dir / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << out.string() << "\"\n";
-    }
-    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
-    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
-
-    std::string uri = "market://search?q=pub:Marrowdeck&x=1;touch " + trap.string() + " $(touch " + trap.string() + ")";
-    DesktopServices services;
-    EXPECT_TRUE(services.OpenUrl(uri));
-    std::ifstream in(out);
-    std::string count, arg;
-    std::getline(in, count);
-    std::getline(in, arg);
-    EXPECT_EQ(count, "1");
-    EXPECT_EQ(arg, uri);
-    EXPECT_FALSE(fs::exists(trap));
-
-    ::setenv("PATH", dir.string().c_str(), 1);  // now there is no handler at all
-    fs::remove(dir / "xdg-open");
-    EXPECT_FALSE(services.OpenUrl(uri));
-    ::setenv("PATH", oldPath.c_str(), 1);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
+#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 
@@ -26,7 +27,7 @@ struct TimeTest : ::testing::Test {
     Engine engine{[this] {
         EngineBackends b;
         b.clock.reset(clock);
-        return b;
+        return WithHeadlessDefaults(std::move(b));
     }()};
     StepCounter& counter = GameObject::Create("c").AddComponent<StepCounter>();
 };
@@ -74,7 +75,7 @@ TEST_F(TimeTest, FixedStepLengthCanChange) {
 
 TEST(TimeSetup, SimulatedRunsAreDeterministic) {
     auto run = [] {
-        Engine e;
+        Engine e{engine::WithHeadlessDefaults()};
         auto& c = GameObject::Create("c").AddComponent<StepCounter>();
         Time::SetTimeScale(0.7f);
         e.RunFrames(100);

@@ -19,10 +19,11 @@
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/Trace.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "progress/GameData.h"
 #include "progress/ScoreManager.h"
 #include "progress/SettingsManager.h"
+#include "sqlite/SqliteStore.h"
 
 using namespace engine;
 using namespace tiltmaze;
@@ -58,7 +59,7 @@ protected:
         EngineBackends backends;
         backends.services = std::make_unique<HeadlessServices>("English");
         backends.store = std::move(store);
-        _engine = std::make_unique<Engine>(std::move(backends));
+        _engine = std::make_unique<Engine>(engine::WithHeadlessDefaults(std::move(backends)));
         UseLevels(12);
     }
 
@@ -142,13 +143,13 @@ TEST_F(GameDataTest, SecondStartCountsThePlayFromTheSavedFile) {
     std::filesystem::remove_all(dir);
     _engine.reset();
     tiltmaze::ResetGameStatics();
-    Boot(KeyValueStore::Open(dir / "store.db"));
+    Boot(SqliteStore::Open(dir / "store.db"));
     Start();
     RunSeconds(5.1);
 
     _engine.reset();
     tiltmaze::ResetGameStatics();
-    Boot(KeyValueStore::Open(dir / "store.db"));
+    Boot(SqliteStore::Open(dir / "store.db"));
     GameData& data = Start();
     EXPECT_EQ(data.Plays(), 2);
     EXPECT_EQ(Store().GetInt("PlayCounter"), 2);

@@ -12,7 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "progress/GameData.h"
 #include "progress/ScoreManager.h"
 #include "progress/SettingsManager.h"
@@ -28,7 +28,7 @@ protected:
         tiltmaze::ResetGameStatics();
         EngineBackends backends;
         backends.services = std::make_unique<HeadlessServices>("English");
-        _engine = std::make_unique<Engine>(std::move(backends));
+        _engine = std::make_unique<Engine>(engine::WithHeadlessDefaults(std::move(backends)));
         SettingsManager::Instance()->SetLevelData({{0, "level10"}, {1, "level150"}, {2, "level12"}});
         GameObject& go = GameObject::Create("Progress");
         _score = &go.AddComponent<ScoreManager>();

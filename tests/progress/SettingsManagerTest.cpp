@@ -20,7 +20,7 @@
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "progress/EffectLifetime.h"
 #include "progress/SettingsManager.h"
 
@@ -45,7 +45,7 @@ protected:
     SettingsManager& Boot(std::string systemLanguage = "English") {
         EngineBackends backends;
         backends.services = std::make_unique<HeadlessServices>(std::move(systemLanguage));
-        _engine = std::make_unique<Engine>(std::move(backends));
+        _engine = std::make_unique<Engine>(engine::WithHeadlessDefaults(std::move(backends)));
         RegisterSettingsTemplate();
         return *SettingsManager::Instance();
     }

@@ -9,6 +9,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "headless/HeadlessBackends.h"
 #include "sound/GeneratedClips.h"
 #include "sound/SoundManager.h"
 
@@ -86,7 +87,7 @@ TEST(SoundClips, GenerationIsDeterministic) {
 }
 
 TEST(SoundClips, RegisteredClipsAreFoundByName) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     tiltmaze::RegisterGeneratedClips();
     for (const auto& n : SoundManager::ClipNames()) {
         ClipPtr c = Audio::LoadClip(n);
@@ -111,7 +112,7 @@ double LoudestDb(const AudioClip& clip, float volume) {
 // At the volumes the game plays them: a wall hit stands out of the loudest rolling and is
 // not lost among the other events.
 TEST(SoundClips, AWallHitIsHeardOverTheRollingMarble) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     auto& go = GameObject::Create("Sound");
     go.SetActive(false);
     auto& sm = go.AddComponent<SoundManager>();

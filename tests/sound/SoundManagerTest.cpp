@@ -9,7 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Trace.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;
@@ -42,7 +42,7 @@ struct TraceCapture {
 };
 
 struct SoundManagerTest : ::testing::Test {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     HeadlessAudio& audio = static_cast<HeadlessAudio&>(engine.GetAudioBackend());
     LogCapture log;
     SoundManager* sm = nullptr;
@@ -193,7 +193,7 @@ TEST_F(SoundManagerTest, FadesAreRecordedWithoutChangingTheVolume) {
 }
 
 TEST(SoundManagerClips, TheFirstClipOfANameWins) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     ClipPtr first = Tone("dup"), second = Tone("dup", 2.0f);
     auto& sm = SoundManagerTest::Build({first, nullptr, second});
     EXPECT_EQ(sm.GetClip("dup"), first);
@@ -274,7 +274,7 @@ TEST_F(SoundManagerTest, EachEventLeavesOneTraceLine) {
 }
 
 TEST(SoundManagerPitch, WallHitsPickAPitchInTheConfiguredRange) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     auto& sm = SoundManagerTest::Build(GameClips(), 0.8f, 1.2f);
     for (int k = 0; k < 20; ++k) {
         sm.StopAllSounds();

@@ -10,7 +10,7 @@
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
 #include "level/LevelMain.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "support/RunningGame.h"
 
 namespace enginetest {

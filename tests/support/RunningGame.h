@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Scenes.h"
+#include "headless/HeadlessBackends.h"
 #include "ui/GUIRoot.h"
 
 namespace enginetest {
@@ -38,7 +39,7 @@ protected:
         engine.RunFrames(40);  // 0.5 s of real time, then the load
     }
 
-    engine::Engine engine;
+    engine::Engine engine{engine::WithHeadlessDefaults()};
     tiltmaze::GameManager* gm = nullptr;
     tiltmaze::GUIRoot* gui = nullptr;
 };

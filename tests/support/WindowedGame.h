@@ -16,6 +16,7 @@
 #include "platform/Image.h"
 #include "platform/KeyValueStore.h"
 #include "platform/ui/UISystem.h"
+#include "headless/HeadlessBackends.h"
 #include "ui/GUIRoot.h"
 
 namespace enginetest {
@@ -41,7 +42,7 @@ public:
         window = opened.get();
         EngineBackends backends;
         backends.window = std::move(opened);
-        engine = std::make_unique<Engine>(std::move(backends));
+        engine = std::make_unique<Engine>(engine::WithHeadlessDefaults(std::move(backends)));
         engine->Store().SetInt("Age", 30);
         tiltmaze::SetUpGame();
         tiltmaze::LaunchGame();

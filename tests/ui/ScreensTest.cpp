@@ -16,11 +16,12 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
+#include "sqlite/SqliteStore.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
@@ -308,7 +309,7 @@ TEST_F(YoungPlayerTest, AnAgeOfTwelveLocksTheSwitchOff) {
 
 TEST(TiltHintText, NamesWhatTiltsTheBoardAndAsksForACalibrationOnlyWithASensor) {
     using A = InputSettings::Action;
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     SetUpGame();
     InputSettings defaults, ijkl, unbound, mouse;
     for (auto [action, key] : {std::pair{A::TiltUp, "I"}, {A::TiltLeft, "J"}, {A::TiltDown, "K"}, {A::TiltRight, "L"}}) {
@@ -367,7 +368,7 @@ TEST_F(ScreensTest, TheHintsSitInTheHudsRoomClearOfTheBoard) {
 }
 
 TEST(LoaderScreen, ShowsTheTitleMarkUntilTheMainSceneReplacesIt) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     SetUpGame();
     LaunchGame();
     engine.RunFrames(2);
@@ -385,7 +386,7 @@ TEST(LoaderScreen, ShowsTheTitleMarkUntilTheMainSceneReplacesIt) {
 }
 
 TEST(TextScreens, ShowWhenGermanLeavesWithoutACountry) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     SetUpGame();
     GameObject::Create("GameData").AddComponent<GameData>();
     Ref<GameObject> flag = &GameObject::Create("flag");
@@ -395,7 +396,7 @@ TEST(TextScreens, ShowWhenGermanLeavesWithoutACountry) {
 }
 
 TEST(DateHelper, DatesAfter1900AreValidAndAgesCountWholeYears) {
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     EXPECT_FALSE(DateHelper::TryDate("1900-12-31"));
     EXPECT_TRUE(DateHelper::TryDate("1901-01-01"));
     EXPECT_FALSE(DateHelper::TryDate("not a date"));
@@ -436,9 +437,9 @@ TEST(SaveNotice, TheTitleSaysWhenNothingIsSavedOrASaveWasSetAside) {
         c.prepare(dir);
         {
             EngineBackends backends;
-            backends.store = KeyValueStore::Open(dir / "data" / KeyValueStore::kFileName);
+            backends.store = SqliteStore::Open(dir / "data" / KeyValueStore::kFileName);
             backends.store->SetInt("Age", 20);
-            Engine engine(std::move(backends));
+            Engine engine(engine::WithHeadlessDefaults(std::move(backends)));
             SetUpGame();
             LaunchGame();
             engine.RunFrames(120);

@@ -8,7 +8,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/ui/Color.h"
+#include "platform/Color.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/Widgets.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/ui/Color.h"
+#include "platform/Color.h"
 #include "platform/ui/Handlers.h"
 
 namespace engine {

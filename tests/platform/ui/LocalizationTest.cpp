@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/ui/Widgets.h"
+#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 
@@ -29,7 +30,7 @@ protected:
         ASSERT_TRUE(Localization::LoadFromToml(kTexts, "texts.toml", error)) << error;
     }
     void TearDown() override { Localization::Reset(); }
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
 };
 
 TEST_F(LocalizationTest, LooksUpTheLanguageInUse) {

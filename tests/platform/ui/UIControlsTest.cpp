@@ -5,7 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
@@ -45,7 +45,7 @@ protected:
         Frame(canvas, false);
     }
 
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     Journal journal;
     GameObject& root = GameObject::Create("UIRoot");
     UISystem& ui = root.AddComponent<UISystem>();

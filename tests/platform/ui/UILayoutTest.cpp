@@ -4,7 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/headless/HeadlessBackends.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Tweens.h"
 #include "platform/ui/UILayout.h"
@@ -49,7 +49,7 @@ protected:
         if (!t) throw std::runtime_error(std::string("no ") + path);
         return t->gameObject();
     }
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
 };
 
 constexpr const char* kLayout = R"(
@@ -153,7 +153,7 @@ struct BadLayout {
 TEST(UILayoutAnchors, AnchoredNodesKeepToTheirCornerAndStretchedOnesFillTheScreen) {
     EngineBackends backends;
     backends.window = std::make_unique<HeadlessWindow>(1920, 1080);
-    Engine engine(std::move(backends));
+    Engine engine(engine::WithHeadlessDefaults(std::move(backends)));
     std::string error;
     GameObject* root = UILayout::Build(R"(
 [[node]]

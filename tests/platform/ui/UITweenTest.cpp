@@ -5,6 +5,7 @@
 #include "platform/Time.h"
 #include "platform/ui/Tweens.h"
 #include "platform/ui/Widgets.h"
+#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 
@@ -24,7 +25,7 @@ protected:
     }
     float X() const { return go.transform().LocalPosition().x; }
 
-    Engine engine;
+    Engine engine{engine::WithHeadlessDefaults()};
     GameObject& go = GameObject::Create("Panel");
 };
 

@@ -1,0 +1,106 @@
+#include "UiFonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "platform/Content.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kSmallest = 8;      // pixels
+constexpr float kRatio = 1.12f;     // from one rung to the next
+constexpr int kLastRung = 30;       // about 240 pixels
+constexpr int kMeasureRung = 16;    // about 49 pixels, always baked
+constexpr std::uint64_t kKeepDraws = 600;
+
+// Latin-1 and the few signs the texts use (quotes, dashes, the ellipsis, infinity, stars).
+const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E, 0x2022, 0x2022, 0x2026, 0x2026,
+                           0x20AC, 0x20AC, 0x2190, 0x2193, 0x221E, 0x221E, 0x2605, 0x2606, 0x2713, 0x2713,
+                           0};
+
+bool ReadFile(std::string_view relative, std::vector<std::uint8_t>& out, std::string& error) {
+    auto path = Content::PathOf(relative);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("cannot read the font {}", path.string());
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (out.empty()) {
+        error = fmt::format("the font {} is empty", path.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool UiFonts::Load(std::string& error) {
+    return ReadFile("fonts/DejaVuSans.ttf", _regular, error) && ReadFile("fonts/DejaVuSans-Bold.ttf", _bold, error);
+}
+
+int UiFonts::RungOf(float pixels) {
+    if (pixels <= kSmallest) return 0;
+    // The smallest rung at least that tall (a hair of slack keeps exact rungs exact).
+    int rung = static_cast<int>(std::ceil(std::log(pixels / kSmallest) / std::log(kRatio) - 1e-3));
+    return std::clamp(rung, 0, kLastRung);
+}
+
+float UiFonts::RungPixels(int rung) { return std::round(kSmallest * std::pow(kRatio, static_cast<float>(rung)) * 2) / 2; }
+
+ImFont* UiFonts::Pick(float pixels, bool bold) {
+    Key key{RungOf(pixels), bold};
+    _lastUsed[key] = _draw;
+    if (auto it = _baked.find(key); it != _baked.end()) return it->second;
+    _missing = true;
+    // Meanwhile the nearest baked size of the weight.
+    ImFont* best = nullptr;
+    int bestDistance = 1 << 20;
+    for (auto& [k, font] : _baked)
+        if (k.second == bold && std::abs(k.first - key.first) < bestDistance) {
+            bestDistance = std::abs(k.first - key.first);
+            best = font;
+        }
+    return best;
+}
+
+ImFont* UiFonts::Measurer(bool bold) const {
+    auto it = _baked.find({kMeasureRung, bold});
+    return it == _baked.end() ? nullptr : it->second;
+}
+
+void UiFonts::Build(ImFontAtlas& atlas) {
+    atlas.Clear();
+    _baked.clear();
+    _missing = false;
+    std::vector<Key> keys{{kMeasureRung, false}, {kMeasureRung, true}};
+    for (auto& [key, used] : _lastUsed)
+        if (_draw - used <= kKeepDraws && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    std::erase_if(_lastUsed, [this](const auto& entry) { return _draw - entry.second > kKeepDraws; });
+    // Regular first: the atlas's first font is the default for anything ImGui draws itself.
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.second != b.second ? !a.second : a.first < b.first; });
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    for (const Key& key : keys) {
+        std::vector<std::uint8_t>& data = key.second ? _bold : _regular;
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = false;
+        float pixels = RungPixels(key.first);
+        // Sideways oversampling sharpens small text placed between pixels; big glyphs need none.
+        config.OversampleH = pixels < 40 ? 2 : 1;
+        config.OversampleV = 1;
+        config.PixelSnapH = false;
+        fmt::format_to_n(config.Name, sizeof(config.Name) - 1, "DejaVu{} {}px", key.second ? " Bold" : "", pixels);
+        ImFont* font = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), pixels, &config, kGlyphs);
+        if (font) _baked[key] = font;
+    }
+    atlas.Build();
+}
+
+}  // namespace engine
