@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
-#include "headless/HeadlessBackends.h"
 
 namespace {
 

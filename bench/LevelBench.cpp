@@ -10,6 +10,7 @@
 #include "AllocationCounter.h"
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
 #include "level/LevelLimits.h"
@@ -19,7 +20,6 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
 #include "platform/Scenes.h"
-#include "headless/HeadlessBackends.h"
 #include "progress/SettingsManager.h"
 #include "ui/GUIRoot.h"
 

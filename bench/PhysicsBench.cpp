@@ -11,10 +11,10 @@
 #include <bullet/LinearMath/btAlignedAllocator.h>
 
 #include "AllocationCounter.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
-#include "headless/HeadlessBackends.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "openal/OpenAlAudio.h"
 #include "platform/Content.h"
 #include "platform/WavFile.h"
-#include "openal/OpenAlAudio.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "app/Autopilot.h"
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "gl/SceneRenderer.h"
+#include "headless/HeadlessBackends.h"
 #include "level/LevelFile.h"
 #include "level/LevelMain.h"
 #include "platform/Content.h"
@@ -20,10 +22,8 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Physics.h"
-#include "headless/HeadlessBackends.h"
-#include "gl/SceneRenderer.h"
-#include "sdl/SdlWindow.h"
 #include "progress/SettingsManager.h"
+#include "sdl/SdlWindow.h"
 #include "ui/GUIRoot.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
+#include "BulletPhysics.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "BulletPhysics.h"
 
 namespace engine {
 

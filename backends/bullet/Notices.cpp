@@ -2,8 +2,8 @@
 // the previous step, and sent in the order Physics.h documents.
 #include <algorithm>
 
-#include "platform/GameObject.h"
 #include "BulletPhysics.h"
+#include "platform/GameObject.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BulletPhysics.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "BulletPhysics.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 // Rigidbody: settings kept on the component (so copies carry them), state kept in Bullet.
 #include <algorithm>
 
+#include "BulletPhysics.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "BulletPhysics.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Math.h"
 #include "platform/Color.h"
+#include "platform/Math.h"
 
 namespace engine {
 

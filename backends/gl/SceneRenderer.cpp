@@ -12,6 +12,11 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "GlShader.h"
+#include "SceneLooks.h"
+#include "SceneParticles.h"
+#include "SceneShaders.h"
+#include "gl/SceneMeshes.h"
 #include "platform/Camera.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
@@ -20,11 +25,6 @@
 #include "platform/ParticleBurst.h"
 #include "platform/Physics.h"
 #include "platform/Time.h"
-#include "GlShader.h"
-#include "SceneLooks.h"
-#include "gl/SceneMeshes.h"
-#include "SceneParticles.h"
-#include "SceneShaders.h"
 
 namespace engine {
 

@@ -14,13 +14,13 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/Localization.h"
 #include "UiFonts.h"
 #include "UiSprites.h"
 #include "UiText.h"
 #include "UiTextureCache.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Localization.h"
 #include "platform/WindowHost.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"

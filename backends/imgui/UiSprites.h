@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/Math.h"
 #include "platform/Color.h"
+#include "platform/Math.h"
 
 struct ImDrawList;
 

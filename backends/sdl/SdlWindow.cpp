@@ -8,8 +8,8 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
-#include "platform/Debug.h"
 #include "WindowManager.h"
+#include "platform/Debug.h"
 
 namespace engine {
 

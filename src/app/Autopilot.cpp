@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "headless/HeadlessBackends.h"
 #include "level/Bolt.h"
 #include "level/LevelMain.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Time.h"
-#include "headless/HeadlessBackends.h"
 
 namespace tiltmaze {
 

@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Backends.h"
 #include "app/GameSetup.h"
 #include "app/GameWindow.h"
+#include "desktop/DesktopServices.h"
+#include "imgui/UiRenderer.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
-#include "app/Backends.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
-#include "desktop/DesktopServices.h"
-#include "imgui/UiRenderer.h"
 #include "sdl/SdlInput.h"
 
 namespace app {

@@ -6,9 +6,9 @@
 #include "app/GameSetup.h"
 #include "gl/SceneRenderer.h"
 #include "headless/HeadlessBackends.h"
-#include "sdl/SdlWindow.h"
 #include "platform/Engine.h"
 #include "platform/Scenes.h"
+#include "sdl/SdlWindow.h"
 
 namespace app {
 

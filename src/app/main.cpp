@@ -5,17 +5,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Backends.h"
 #include "app/CheckLevels.h"
 #include "app/Demo.h"
 #include "app/PlayGame.h"
 #include "app/RenderPreviews.h"
 #include "app/Session.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Content.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
-#include "app/Backends.h"
-#include "headless/HeadlessBackends.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/Game.h"
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
-#include "platform/Color.h"
 
 namespace engine {
 class Collider;

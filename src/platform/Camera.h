@@ -2,9 +2,9 @@
 // perspective or orthographic lens, and the colour behind everything.
 #pragma once
 
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Color.h"
 
 namespace engine {
 

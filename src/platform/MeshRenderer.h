@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Component.h"
 #include "platform/Color.h"
+#include "platform/Component.h"
 
 namespace engine {
 

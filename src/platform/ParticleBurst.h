@@ -2,8 +2,8 @@
 // renderer draws while its object is active; each activation plays it from the start.
 #pragma once
 
-#include "platform/Component.h"
 #include "platform/Color.h"
+#include "platform/Component.h"
 
 namespace engine {
 

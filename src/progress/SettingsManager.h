@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/Game.h"
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
-#include "platform/Color.h"
 #include "progress/LevelDescription.h"
 
 namespace tiltmaze {

@@ -16,12 +16,12 @@
 #include "app/CheckLevels.h"
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
 #include "level/LevelMain.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
-#include "headless/HeadlessBackends.h"
 #include "ui/GUIRoot.h"
 
 namespace {

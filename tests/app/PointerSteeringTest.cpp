@@ -6,11 +6,11 @@
 
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
 #include "level/LevelMain.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
-#include "headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 #include "ui/GUIRoot.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSetup.h"
-#include "support/RunningGame.h"
 #include "core/GameManager.h"
 #include "core/TimeManager.h"
+#include "headless/HeadlessBackends.h"
 #include "level/LevelMain.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
@@ -11,10 +11,10 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
-#include "headless/HeadlessBackends.h"
 #include "platform/ui/UISystem.h"
 #include "progress/GameData.h"
 #include "progress/ScoreManager.h"
+#include "support/RunningGame.h"
 #include "ui/GUIRoot.h"
 
 using namespace tiltmaze;

@@ -4,9 +4,9 @@
 #include "core/SceneHelpers.h"
 #include "core/Singleton.h"
 #include "core/TimeManager.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
-#include "headless/HeadlessBackends.h"
 
 using namespace tiltmaze;
 

@@ -3,11 +3,11 @@
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
 #include "core/Main.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
-#include "headless/HeadlessBackends.h"
 #include "ui/GUIRoot.h"
 
 using namespace tiltmaze;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
 #include "level/BoardLean.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
@@ -9,7 +10,6 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
-#include "headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 #include "support/RunningGame.h"

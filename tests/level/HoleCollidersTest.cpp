@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "headless/HeadlessBackends.h"
 #include "level/HoleColliders.h"
 #include "level/LevelFixture.h"
 #include "platform/MeshRenderer.h"
-#include "headless/HeadlessBackends.h"
 
 using namespace tiltmaze;
 using E = GameManager::Events;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/CheckLevels.h"
+#include "headless/HeadlessBackends.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
 #include "platform/Camera.h"
@@ -11,7 +12,6 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 

@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "core/GameManager.h"
-#include "level/LevelBuilder.h"
-#include "level/LevelFile.h"
+#include "headless/HeadlessBackends.h"
 #include "level/Diamond.h"
 #include "level/DiamondRoot.h"
+#include "level/LevelBuilder.h"
+#include "level/LevelFile.h"
 #include "level/LevelMain.h"
 #include "platform/EmulatedTilt.h"
 #include "platform/Physics.h"
-#include "headless/HeadlessBackends.h"
 #include "platform/ui/Widgets.h"
 #include "progress/GameData.h"
 #include "support/BoardGame.h"

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CheckLevels.h"
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
-#include "app/CheckLevels.h"
+#include "gl/SceneRenderer.h"
+#include "headless/HeadlessBackends.h"
 #include "level/ArrowOut.h"
 #include "level/Bolt.h"
 #include "level/Diamond.h"
@@ -22,17 +24,15 @@
 #include "level/Lock.h"
 #include "level/TeleportCollision.h"
 #include "level/y_rotater.h"
-#include "platform/MeshRenderer.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
 #include "platform/Scenes.h"
-#include "headless/HeadlessBackends.h"
-#include "gl/SceneRenderer.h"
-#include "sdl/SdlWindow.h"
 #include "progress/SettingsManager.h"
+#include "sdl/SdlWindow.h"
 #include "support/Pictures.h"
 #include "ui/GUIRoot.h"
 

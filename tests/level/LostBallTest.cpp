@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
 #include "level/LevelMain.h"
 #include "platform/Physics.h"
-#include "headless/HeadlessBackends.h"
 #include "support/BoardGame.h"
 #include "ui/GUIRoot.h"
 

@@ -2,12 +2,12 @@
 // (loading at start, applying to the backend, the key a rebinding screen captures).
 #include <gtest/gtest.h>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/EmulatedTilt.h"
 #include "platform/Engine.h"
 #include "platform/InputSettings.h"
 #include "platform/KeyValueStore.h"
 #include "platform/MemoryStore.h"
-#include "headless/HeadlessBackends.h"
 
 namespace engine {
 namespace {

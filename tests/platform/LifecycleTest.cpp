@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
-#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
-#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;

@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
-#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 

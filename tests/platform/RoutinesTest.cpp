@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
-#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scenes.h"
-#include "headless/HeadlessBackends.h"
 #include "support/Recorder.h"
 
 using namespace engine;

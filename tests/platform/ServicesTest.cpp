@@ -2,11 +2,11 @@
 
 #include <atomic>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
-#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 

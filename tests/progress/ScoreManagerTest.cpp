@@ -8,11 +8,11 @@
 
 #include "core/GameManager.h"
 #include "core/Main.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
-#include "headless/HeadlessBackends.h"
 #include "progress/GameData.h"
 #include "progress/ScoreManager.h"
 #include "progress/SettingsManager.h"

@@ -14,13 +14,13 @@
 #include <unistd.h>
 
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Content.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
-#include "headless/HeadlessBackends.h"
 #include "progress/EffectLifetime.h"
 #include "progress/SettingsManager.h"
 

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "headless/HeadlessBackends.h"
 #include "sound/GeneratedClips.h"
 #include "sound/SoundManager.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/AudioSource.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Trace.h"
-#include "headless/HeadlessBackends.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;

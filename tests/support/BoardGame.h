@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
 #include "level/LevelMain.h"
-#include "headless/HeadlessBackends.h"
 #include "support/RunningGame.h"
 
 namespace enginetest {

@@ -10,12 +10,12 @@
 
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
 #include "level/LevelMain.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Scenes.h"
-#include "headless/HeadlessBackends.h"
 #include "ui/GUIRoot.h"
 
 namespace enginetest {

@@ -11,12 +11,12 @@
 #include "app/GameSetup.h"
 #include "app/GameWindow.h"
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/KeyValueStore.h"
 #include "platform/ui/UISystem.h"
-#include "headless/HeadlessBackends.h"
 #include "ui/GUIRoot.h"
 
 namespace enginetest {

@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Color.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/Widgets.h"
 

@@ -3,9 +3,9 @@
 // time, so menus keep moving while the game is paused.
 #pragma once
 
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Color.h"
 #include "platform/ui/Handlers.h"
 
 namespace engine {

@@ -7,9 +7,9 @@
 #include <deque>
 #include <string>
 
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Color.h"
 
 namespace engine {
 

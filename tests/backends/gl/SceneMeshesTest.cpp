@@ -2,8 +2,8 @@
 // culls, so that no face of a shape goes missing on screen.
 #include <gtest/gtest.h>
 
-#include "platform/Math.h"
 #include "gl/SceneMeshes.h"
+#include "platform/Math.h"
 
 namespace engine {
 namespace {

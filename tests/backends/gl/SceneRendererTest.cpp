@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/SceneRenderer.h"
+#include "headless/HeadlessBackends.h"
 #include "platform/Camera.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
@@ -12,8 +14,6 @@
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
 #include "platform/Physics.h"
-#include "headless/HeadlessBackends.h"
-#include "gl/SceneRenderer.h"
 #include "sdl/SdlWindow.h"
 
 namespace engine {

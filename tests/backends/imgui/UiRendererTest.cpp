@@ -13,20 +13,20 @@
 
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
+#include "headless/HeadlessBackends.h"
+#include "imgui/UiRenderer.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Localization.h"
-#include "headless/HeadlessBackends.h"
-#include "imgui/UiRenderer.h"
-#include "sdl/SdlWindow.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
 #include "progress/ScoreManager.h"
-#include "ui/GUIRoot.h"
+#include "sdl/SdlWindow.h"
 #include "support/Pictures.h"
+#include "ui/GUIRoot.h"
 
 namespace engine {
 namespace {

@@ -4,9 +4,9 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/Debug.h"
 #include "headless/HeadlessBackends.h"
 #include "openal/OpenAlAudio.h"
+#include "platform/Debug.h"
 
 using namespace engine;
 

@@ -6,8 +6,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/EmulatedTilt.h"
 #include "linux/IioAccelerometer.h"
+#include "platform/EmulatedTilt.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlWindow.h"
 #include "support/FakeSysfs.h"

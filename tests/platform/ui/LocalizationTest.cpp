@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/ui/Widgets.h"
-#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "headless/HeadlessBackends.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Tweens.h"
 #include "platform/ui/UILayout.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "headless/HeadlessBackends.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/ui/Tweens.h"
 #include "platform/ui/Widgets.h"
-#include "headless/HeadlessBackends.h"
 
 using namespace engine;
 

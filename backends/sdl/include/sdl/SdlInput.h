@@ -31,9 +31,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/AccelerometerDevice.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
-#include "platform/AccelerometerDevice.h"
 
 namespace engine {
 

@@ -11,9 +11,9 @@
 
 #include "platform/Image.h"
 #include "platform/Math.h"
+#include "platform/RenderPass.h"
 #include "platform/Window.h"
 #include "platform/WindowHost.h"
-#include "platform/RenderPass.h"
 
 union SDL_Event;
 
