@@ -1,5 +1,5 @@
 // The Bullet side of Physics.h: what each collider and body holds in the Bullet world, and
-// the world itself. Private to src/platform/bullet.
+// the world itself. Private to this backend.
 #pragma once
 
 #include <cstdint>
