@@ -121,7 +121,8 @@ struct LimitsGame : Game {
         std::string text = LevelAtLimits(percent, balls);
         Scenes::Register(BusiestLevel(), [text](std::string& error) {
             auto level = tiltmaze::LevelFile::Parse(text, "limits.toml", 6, error);
-            return level && tiltmaze::LevelBuilder::Build(*level, error);
+            if (level) tiltmaze::LevelBuilder::Build(*level);
+            return level.has_value();
         });
     }
 };

@@ -1,17 +1,13 @@
 #include "level/BoltRoot.h"
 
-#include "core/GameManager.h"
 #include "level/Bolt.h"
-#include "level/LevelMain.h"
+#include "level/LevelFeatures.h"
 #include "platform/GameObject.h"
 
 namespace tiltmaze {
 
 void BoltRoot::Start() {
-    LevelMain* level = LevelMain::Instance();
-    // A level loaded on its own (previews, tools) has no game around it.
-    GameManager* gm = GameManager::Instance();
-    if (!(gm && gm->bolts) && !(level && level->bolts)) {
+    if (!IsLevelFeatureOn(LevelFeature::Bolts)) {
         // Bolts are off for this level: none of them may ever strike.
         Destroy(gameObject());
         return;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "core/GameManager.h"
 #include "level/Diamond.h"
-#include "level/LevelMain.h"
+#include "level/LevelFeatures.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
@@ -28,10 +27,8 @@ GameObject* DiamondRoot::LockObject() const { return _lock.Get(); }
 void DiamondRoot::OnInitMessage() { StartRoutine("Init", Init()); }
 
 void DiamondRoot::Start() {
-    LevelMain* level = LevelMain::Instance();
-    // A level loaded on its own (previews, tools) has no game around it.
-    GameManager* gm = GameManager::Instance();
-    if (!(gm && gm->gems) && !(level && level->gems)) {
+    if (!IsLevelFeatureOn(LevelFeature::Gems)) {
+        // Gems are off for this level: no diamond may ever pair.
         Destroy(gameObject());
         return;
     }

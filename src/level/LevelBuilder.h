@@ -2,9 +2,8 @@
 // its colliders, "GameCamera", "Bottom", "keyRoot", "DiamondLock", the tags "Ground",
 // "Walls" and "Deactivator", the element components, and one LevelMain on the root.
 // Also provides the templates levels share ("StartRing", "sparkle", "circle", the ball).
+// The builder of each element kind is in LevelElementBuilders.h.
 #pragma once
-
-#include <string>
 
 #include "level/LevelDefinition.h"
 
@@ -23,8 +22,9 @@ public:
     static constexpr float kFloorFriction = 0.6f;
     static constexpr float kWallBounce = 0.3f;
 
-    // Builds into the scene being built (call from a scene builder).
-    static bool Build(const LevelDefinition& level, std::string& error);
+    // Builds into the scene being built (call from a scene builder). A definition LevelFile
+    // has read always builds: the builders have no failures of their own.
+    static void Build(const LevelDefinition& level);
     // "StartRing", "sparkle" and "circle"; call once per engine.
     static void RegisterResources();
     // A scene per file in content/levels/, named after its level; a broken file fails its

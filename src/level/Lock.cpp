@@ -1,8 +1,7 @@
 #include "level/Lock.h"
 
-#include "core/GameManager.h"
 #include "level/KeyCollision.h"
-#include "level/LevelMain.h"
+#include "level/LevelFeatures.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/ui/Tweens.h"
@@ -12,10 +11,7 @@
 namespace tiltmaze {
 
 void Lock::Start() {
-    LevelMain* level = LevelMain::Instance();
-    // A level loaded on its own (previews, tools) has no game around it.
-    GameManager* gm = GameManager::Instance();
-    if (!(gm && gm->keys) && !(level && level->keys)) {
+    if (!IsLevelFeatureOn(LevelFeature::Keys)) {
         // Keys are off for this level: the barrier and its keys must never react.
         Destroy(gameObject());
         return;

@@ -34,7 +34,8 @@ at = [0, 0]
 at = [4, 5]
 )",
                                           "level10.toml", 6, error);
-            return level && LevelBuilder::Build(*level, error);
+            if (level) LevelBuilder::Build(*level);
+            return level.has_value();
         });
         OpenFirstLevel();
         level = LevelMain::Instance();

@@ -29,7 +29,8 @@ TEST(LevelFraming, EveryBoardFillsTheWidthOrTheHeightBetweenTheHudBars) {
         auto text = Content::ReadText("levels/" + name + ".toml", error);
         ASSERT_TRUE(text) << error;
         auto d = tiltmaze::LevelFile::Parse(*text, name + ".toml", 6, error);
-        ASSERT_TRUE(d && tiltmaze::LevelBuilder::Build(*d, error)) << error;
+        ASSERT_TRUE(d) << error;
+        tiltmaze::LevelBuilder::Build(*d);
         GameObject* go = GameObject::Find("GameCamera");
         ASSERT_TRUE(go && go->GetComponent<Camera>());
         const Camera& camera = *go->GetComponent<Camera>();

@@ -224,7 +224,8 @@ at = [0, 0]
 at = [2, 2]
 )",
                                             "level10.toml", 6, error);
-        return d && tiltmaze::LevelBuilder::Build(*d, error);
+        if (d) tiltmaze::LevelBuilder::Build(*d);
+        return d.has_value();
     });
     Open("level10");
     if (HasFatalFailure()) return;

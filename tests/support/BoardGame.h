@@ -21,7 +21,8 @@ protected:
         std::string text = "name = \"level10\"\n" + board;
         engine::Scenes::Register("level10", [text](std::string& error) {
             auto level = tiltmaze::LevelFile::Parse(text, "level10.toml", 6, error);
-            return level && tiltmaze::LevelBuilder::Build(*level, error);
+            if (level) tiltmaze::LevelBuilder::Build(*level);
+            return level.has_value();
         });
         OpenFirstLevel();
         level = tiltmaze::LevelMain::Instance();
