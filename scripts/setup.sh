@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libx11-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libimgui-dev libstb-dev libfreetype-dev libpng-dev libopenal-dev libopenal1
   xvfb xauth
+  # checking the desktop entry, the AppStream metainfo and the icon's PNG sizes
+  appstream desktop-file-utils librsvg2-bin
 )
 
 missing=()

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     CLI::App app{"tiltmaze - roll the marbles into their holes"};
     bool headless = false;
     bool verbose = false;
-    std::string dataDir, script, trace, language;
+    std::string dataDir, script, trace, language, contentDir;
     int maxFrames = 60 * 60;
     bool demo = false;
     std::string screenshot;
@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "Run without a window, at 60 simulated frames per second");
     app.add_flag("--verbose", verbose, "Print the debug log");
     app.add_option("--data-dir", dataDir, "Where saved data lives (default: the XDG data directory)");
+    app.add_option("--content", contentDir,
+                   "Read the game's content from this folder (default: ../share/tiltmaze from the program's folder)");
     app.add_option("--script", script, "Play this session script (see docs/sessions.md)")->check(CLI::ExistingFile);
     app.add_option("--trace", trace, "Write the session's trace here, one JSON object per line");
     app.add_option("--lang", language, "The system language a headless session reports (English, German, ...)");
@@ -49,10 +51,19 @@ int main(int argc, char** argv) {
     check->add_option("names", levelNames, "Levels to check (default: every level file)");
     auto* previews = app.add_subcommand("render-previews", "Draw each level from its camera into content/previews/");
     std::vector<std::string> previewNames;
-    std::string previewDir = engine::Content::PathOf("previews").string();
+    std::string previewDir;
     previews->add_option("names", previewNames, "Levels to draw (default: every level file)");
-    previews->add_option("--out", previewDir, "Where the pictures go");
+    previews->add_option("--out", previewDir, "Where the pictures go (default: the content's previews/)");
     CLI11_PARSE(app, argc, argv);
+
+    std::string contentError;
+    auto content = engine::Content::Locate(contentDir, engine::Content::Executable(), contentError);
+    if (!content) {
+        std::fprintf(stderr, "tiltmaze: %s\n", contentError.c_str());
+        return 1;
+    }
+    engine::Content::SetRoot(*content);
+    if (previewDir.empty()) previewDir = engine::Content::PathOf("previews").string();
 
     if (*check) return app::RunCheckLevels(levelNames);
     if (*previews) return app::RunRenderPreviews(previewNames, previewDir);

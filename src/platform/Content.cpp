@@ -1,18 +1,32 @@
 #include "platform/Content.h"
 
+#include <array>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace engine {
 
 namespace {
 std::filesystem::path& RootPath() {
-#ifdef TILTMAZE_CONTENT_DIR
-    static std::filesystem::path root = TILTMAZE_CONTENT_DIR;
-#else
-    static std::filesystem::path root = "content";
-#endif
+    static std::filesystem::path root = Content::BesideExecutable(Content::Executable());
     return root;
+}
+
+// Enough to tell the game's content from some other folder, and what every start reads.
+constexpr std::array kRequiredFiles = {"settings.toml", "localization.toml", "ui/main.toml", "ui/loader.toml"};
+constexpr std::array kRequiredFolders = {"levels", "sounds", "fonts"};
+
+std::string Check(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return "no content folder at " + dir.string();
+    for (const char* file : kRequiredFiles)
+        if (!std::filesystem::is_regular_file(dir / file, ec))
+            return "the content folder " + dir.string() + " has no " + file;
+    for (const char* folder : kRequiredFolders)
+        if (!std::filesystem::is_directory(dir / folder, ec))
+            return "the content folder " + dir.string() + " has no " + folder + "/";
+    return {};
 }
 }  // namespace
 
@@ -31,6 +45,28 @@ std::optional<std::string> Content::ReadText(std::string_view relative, std::str
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::optional<std::filesystem::path> Content::Locate(const std::filesystem::path& override,
+                                                     const std::filesystem::path& executable, std::string& error) {
+    if (override.empty() && executable.empty()) {
+        error = "cannot tell where this program is, to find its content; give --content";
+        return std::nullopt;
+    }
+    std::filesystem::path dir = override.empty() ? BesideExecutable(executable) : override;
+    error = Check(dir);
+    if (!error.empty()) return std::nullopt;
+    return dir;
+}
+
+std::filesystem::path Content::BesideExecutable(const std::filesystem::path& executable) {
+    return (executable.parent_path() / ".." / "share" / "tiltmaze").lexically_normal();
+}
+
+std::filesystem::path Content::Executable() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self;
 }
 
 }  // namespace engine
