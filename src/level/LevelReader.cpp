@@ -61,6 +61,19 @@ int LevelReader::Integer(const toml::table& t, std::string_view key, std::string
                          std::int64_t lo, std::int64_t hi) {
     const toml::node* n = t.get(key);
     if (!n) return fallback;
+    // A float such as 3.0 counts as its whole number; toml++ would convert one too large for
+    // 64 bits with undefined behaviour, so those are checked here.
+    if (auto d = n->as_floating_point()) {
+        double x = d->get();
+        if (std::isfinite(x) && x == std::floor(x) && (x < static_cast<double>(lo) || x > static_cast<double>(hi))) {
+            Fail(*n, fmt::format("{}.{} is {}, but must lie between {} and {}", what, key, x, lo, hi));
+            return fallback;
+        }
+        if (!std::isfinite(x) || x != std::floor(x)) {
+            Fail(*n, fmt::format("{}.{} must be a whole number, not {}", what, key, TomlTypeName(*n)));
+            return fallback;
+        }
+    }
     if (auto v = n->value<std::int64_t>()) {
         if (*v >= lo && *v <= hi) return static_cast<int>(*v);
         Fail(*n, fmt::format("{}.{} is {}, but must lie between {} and {}", what, key, *v, lo, hi));

@@ -134,6 +134,10 @@ TEST(LevelFile, RefusesNonFiniteAndOverflowingNumbers) {
          "tiny.toml:11: a route step.ball is 4294967296, but must lie between 0 and 31"},
         {base + "[[route]]\nwait_bolt_on = 4294967296\n",
          "tiny.toml:10: a route step.wait_bolt_on is 4294967296, but must lie between 0 and 255"},
+        // A float too large for any integer type, which a conversion would overflow.
+        {base + "[[route]]\nwait_bolt_off = 1e301\n",
+         "tiny.toml:10: a route step.wait_bolt_off is 1e+301, but must lie between 0 and 255"},
+        {base + "[[route]]\nwait_bolt_off = 2.5\n", "tiny.toml:10: a route step.wait_bolt_off must be a whole number, not a number"},
         {base + "[[bolt]]\nfrom = [0, 0]\nto = [1, 0]\ninterval = 4294967356\n",
          "tiny.toml:12: a bolt.interval is 4294967356, but must lie between 0 and 100000"},
         {base + "[[bolt]]\nfrom = [0, 0]\nto = [1, 0]\ninterval = -1\n",
