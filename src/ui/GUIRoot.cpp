@@ -11,6 +11,7 @@
 #include "level/LevelMain.h"
 #include "platform/Debug.h"
 #include "platform/Trace.h"
+#include "platform/ui/Controls.h"
 #include "progress/GameData.h"
 #include "ui/BackKey.h"
 #include "ui/CalibrationHint.h"
@@ -23,6 +24,10 @@
 #include "ui/TiltCursor.h"
 
 namespace tiltmaze {
+
+GUIRoot::GUIRoot() {
+    ScreenLink::SetFinder([]() -> ScreenLink* { return GUIRoot::Instance(); });
+}
 
 GUIRoot* GUIRoot::Instance() { return FindInstance(_instance); }
 
@@ -241,6 +246,10 @@ void GUIRoot::CalibrateAccelerometer() { CalibrationHint::Calibrate(*this); }
 
 void GUIRoot::CloseCalibrateInfo() { CalibrationHint::Close(*this); }
 
+void GUIRoot::RecalibrateLevel() {
+    if (LevelMain* level = LevelMain::Instance()) level->Calibration();
+}
+
 void GUIRoot::OpenRestart() {
     ResetGuiState(false);
     if (LevelRestartScreen::OpenRestartMethod(_screens)) ShowCoins(true);
@@ -277,5 +286,7 @@ void GUIRoot::EnableAgeConfirmButton(bool state) { PrivacyScreens::EnableAgeConf
 void GUIRoot::toggleAnalytics() { PrivacyScreens::toggleAnalytics(*this); }
 
 void GUIRoot::DisableAnalytics() { PrivacyScreens::DisableAnalytics(*this); }
+
+std::string GUIRoot::AgeText() const { return ageInput ? ageInput->Value() : std::string(); }
 
 }  // namespace tiltmaze

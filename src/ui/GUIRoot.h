@@ -10,6 +10,7 @@
 
 #include "core/Game.h"
 #include "platform/Component.h"
+#include "progress/ScreenLink.h"
 #include "ui/LevelOpenDelay.h"
 #include "ui/LevelRunHud.h"
 #include "ui/LevelSelectScreen.h"
@@ -23,8 +24,10 @@ class TweenPosition;
 
 namespace tiltmaze {
 
-class GUIRoot : public Component {
+// Also the saved data's and the score's line up to the screens (ScreenLink).
+class GUIRoot : public Component, public ScreenLink {
 public:
+    GUIRoot();
     static GUIRoot* Instance();
 
     // Screen state machine.
@@ -44,8 +47,8 @@ public:
     void DisableIngameGUI();
     void ChangeBackGroundScale(float scale);
     void Difficulty();
-    void SetDifficulty(int t_val);
-    void SetControler(int val);
+    void SetDifficulty(int t_val) override;
+    void SetControler(int val) override;
     void SetJoyEnabled();
     void AudioMute();
     void CalibrateAccelerometer();
@@ -53,7 +56,10 @@ public:
     void OpenRestart();
     void ContinueLevel();
     void ShowCoins(bool show);
-    void UpdateCoins();
+    void UpdateCoins() override;
+    int Controler() const override { return controler; }
+    // Calibration re-applied on the level on show, as the saved data asks.
+    void RecalibrateLevel() override;
 
     // Level selection.
     void GroupChange(int dir);
@@ -69,7 +75,8 @@ public:
     // Age check and privacy.
     void EnableAgeConfirmButton(bool state);
     void toggleAnalytics();
-    void DisableAnalytics();
+    void DisableAnalytics() override;
+    std::string AgeText() const override;
 
     void Awake() override;
     void OnEnable() override;
