@@ -27,9 +27,9 @@ std::string Key(std::string_view name) { return SaveStore::Key(name); }
 // Returns how many parts the text had.
 template <class Fallback>
 std::size_t ParseList(std::string_view text, std::vector<int>& into, Fallback fallback) {
-    std::vector<std::string_view> parts = StoredList::Split(text);
+    std::vector<std::string_view> parts = stored_list::Split(text);
     for (std::size_t i = 0; i < parts.size() && i < into.size(); ++i)
-        into[i] = StoredList::ParseEntry(parts[i]).value_or(fallback(i));
+        into[i] = stored_list::ParseEntry(parts[i]).value_or(fallback(i));
     return parts.size();
 }
 
@@ -105,18 +105,18 @@ void LevelProgress::InitStars(GameData& data) {
 }
 
 void LevelProgress::WritePlayedLevel(GameData& data) {
-    Store().SetString(Key(_playedLevelKey), StoredList::Join(_playedLevel));
+    Store().SetString(Key(_playedLevelKey), stored_list::Join(_playedLevel));
     data.SaveData();
 }
 
 void LevelProgress::WriteScores(GameData& data) {
-    Store().SetString(Key(data.scoreKey), StoredList::Join(_levelScores));
+    Store().SetString(Key(data.scoreKey), stored_list::Join(_levelScores));
     data.SaveData();
 }
 
 void LevelProgress::WriteStars(GameData& data) {
     UpdateStarsInGroups(data);
-    Store().SetString(Key(data.starKey), StoredList::Join(_levelStars));
+    Store().SetString(Key(data.starKey), stored_list::Join(_levelStars));
     data.SaveData();
 }
 
@@ -191,11 +191,11 @@ std::string LevelProgress::GetStarsString() const {
 }
 
 void LevelProgress::OverrideStars(GameData& data, std::string_view t_string) {
-    std::vector<std::string_view> parts = StoredList::Split(t_string);
+    std::vector<std::string_view> parts = stored_list::Split(t_string);
     for (std::size_t i = 0; i < parts.size() && i < _levelStars.size(); ++i) {
         // GetStarsString ends in "x": the empty part after it names no level.
         if (parts[i].empty() && i + 1 == parts.size()) break;
-        _levelStars[i] = StoredList::ParseEntry(parts[i]).value_or(FreshStar(i));
+        _levelStars[i] = stored_list::ParseEntry(parts[i]).value_or(FreshStar(i));
     }
     WriteStars(data);
 }

@@ -100,7 +100,7 @@ bool PlayerSettings::CheckAge(std::string_view text) {
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
     // from_chars takes a "-" but not a "+"; "+-1" must still fail.
     if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-    std::optional<int> age = StoredList::ParseEntry(text);
+    std::optional<int> age = stored_list::ParseEntry(text);
     if (!age) {
         Debug::Log("String not Convertable to an Integer");
         return false;

@@ -70,7 +70,7 @@ void GUIRoot::SetGUIState(const std::string& state) {
     Debug::Log("GUI STATE " + state + " currentstate " + _state);
     if (_stateSet && state == _state) return;
     // The pause and fail screens differ only in the buttons they offer.
-    constexpr auto interrupted = [](GUIRoot& g, const std::string& s) {
+    constexpr auto kShowInterrupted = [](GUIRoot& g, const std::string& s) {
         LevelRestartScreen::Show(g._screens, s == "ingameFail");
         TiltCursor::Free();
         g.OpenCheckboxes(g._checkBoxIngamePos);
@@ -96,8 +96,8 @@ void GUIRoot::SetGUIState(const std::string& state) {
              g.DisplayLevelTexture();
          }},
         {"Level_Run", [](GUIRoot& g, const std::string&) { g.ShowLevelRun(); }},
-        {"ingamepause", interrupted},
-        {"ingameFail", interrupted},
+        {"ingamepause", kShowInterrupted},
+        {"ingameFail", kShowInterrupted},
         {"Level_Win", [](GUIRoot& g, const std::string&) { LevelWinScreen::Show(g._screens); }},
         {"Privacy", [](GUIRoot& g, const std::string&) { PrivacyScreens::ShowPrivacy(g._screens, g); }},
         {"Legal", [](GUIRoot& g, const std::string&) { PrivacyScreens::ShowLegal(g._screens); }},
