@@ -69,40 +69,21 @@ void GUIRoot::Init() {
 void GUIRoot::SetGUIState(const std::string& state) {
     Debug::Log("GUI STATE " + state + " currentstate " + _state);
     if (_stateSet && state == _state) return;
-    // The pause and fail screens differ only in the buttons they offer.
-    constexpr auto kShowInterrupted = [](GUIRoot& g, const std::string& s) {
-        LevelRestartScreen::Show(g._screens, s == "ingameFail");
-        TiltCursor::Free();
-        g.OpenCheckboxes(g._checkBoxIngamePos);
-        LevelRestartScreen::ShowLevelText(g._screens, g.LevelText());
-        g.ShowCoins(true);
-    };
     // Every state that hides the screens first, and what it shows then.
-    using Row = std::pair<std::string_view, void (*)(GUIRoot&, const std::string&)>;
+    using Row = std::pair<std::string_view, void (*)(GUIRoot&)>;
     static constexpr Row kRows[] = {
-        {"Title", [](GUIRoot& g, const std::string&) { MenuScreens::ShowTitle(g._screens, g.cta_title); }},
-        {"Level_ModeSelect", [](GUIRoot& g, const std::string&) { MenuScreens::ShowModeSelect(g._screens); }},
-        {"Level_Select",
-         [](GUIRoot& g, const std::string&) {
-             g._levelSelect.Show(g._screens, g.levelBtnGroups);
-             TiltCursor::Free();
-         }},
-        {"ingame",
-         [](GUIRoot& g, const std::string&) {
-             LevelStartScreen::Show(g._screens, g.LevelText());
-             TiltCursor::Free();
-             g.OpenCheckboxes(g._checkBoxIngamePos);
-             g.ShowCoins(true);
-             g.DisplayLevelTexture();
-         }},
-        {"Level_Run", [](GUIRoot& g, const std::string&) { g.ShowLevelRun(); }},
-        {"ingamepause", kShowInterrupted},
-        {"ingameFail", kShowInterrupted},
-        {"Level_Win", [](GUIRoot& g, const std::string&) { LevelWinScreen::Show(g._screens); }},
-        {"Privacy", [](GUIRoot& g, const std::string&) { PrivacyScreens::ShowPrivacy(g._screens, g); }},
-        {"Legal", [](GUIRoot& g, const std::string&) { PrivacyScreens::ShowLegal(g._screens); }},
-        {"Age_Check", [](GUIRoot& g, const std::string&) { PrivacyScreens::ShowAgeCheck(g._screens, g); }},
-        {"loading", [](GUIRoot&, const std::string&) {}},
+        {"Title", [](GUIRoot& g) { MenuScreens::ShowTitle(g._screens, g.cta_title); }},
+        {"Level_ModeSelect", [](GUIRoot& g) { MenuScreens::ShowModeSelect(g._screens); }},
+        {"Level_Select", [](GUIRoot& g) { g.ShowLevelSelect(); }},
+        {"ingame", [](GUIRoot& g) { g.ShowLevelStart(); }},
+        {"Level_Run", [](GUIRoot& g) { g.ShowLevelRun(); }},
+        {"ingamepause", [](GUIRoot& g) { g.ShowInterrupted(false); }},
+        {"ingameFail", [](GUIRoot& g) { g.ShowInterrupted(true); }},
+        {"Level_Win", [](GUIRoot& g) { LevelWinScreen::Show(g._screens); }},
+        {"Privacy", [](GUIRoot& g) { PrivacyScreens::ShowPrivacy(g._screens, g); }},
+        {"Legal", [](GUIRoot& g) { PrivacyScreens::ShowLegal(g._screens); }},
+        {"Age_Check", [](GUIRoot& g) { PrivacyScreens::ShowAgeCheck(g._screens, g); }},
+        {"loading", [](GUIRoot&) {}},
     };
     auto row = std::find_if(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.first == state; });
     if (row != std::end(kRows)) {
@@ -110,7 +91,7 @@ void GUIRoot::SetGUIState(const std::string& state) {
         if (state == "ingamepause" || state == "ingameFail")
             if (LevelMain* level = LevelMain::Instance()) level->AllSoundSpeedsZero();
         ResetGuiState(false);
-        row->second(*this, state);
+        row->second(*this);
     } else if (state == "Continue") {
         NewLevel(_levelOpen.Chosen(), false);
     }
@@ -200,7 +181,24 @@ void GUIRoot::OnApplicationPause(bool paused) {
 }
 
 // ---------------------------------------------------------------------------------------
-// In-game display and settings panel
+// Level start, pause and fail screens, in-game display and settings panel
+
+void GUIRoot::ShowLevelStart() {
+    LevelStartScreen::Show(_screens, LevelText());
+    TiltCursor::Free();
+    OpenCheckboxes(_checkBoxIngamePos);
+    ShowCoins(true);
+    DisplayLevelTexture();
+}
+
+// The pause and fail screens differ only in the buttons they offer.
+void GUIRoot::ShowInterrupted(bool failed) {
+    LevelRestartScreen::Show(_screens, failed);
+    TiltCursor::Free();
+    OpenCheckboxes(_checkBoxIngamePos);
+    LevelRestartScreen::ShowLevelText(_screens, LevelText());
+    ShowCoins(true);
+}
 
 void GUIRoot::ShowLevelRun() {
     _hud.ShowRun(_screens, LevelText(), joyEnabled);
@@ -267,6 +265,11 @@ void GUIRoot::UpdateCoins() { _hud.UpdateCoins(); }
 
 // ---------------------------------------------------------------------------------------
 // Level selection and pictures
+
+void GUIRoot::ShowLevelSelect() {
+    _levelSelect.Show(_screens, levelBtnGroups);
+    TiltCursor::Free();
+}
 
 void GUIRoot::GroupChange(int dir) {
     if (_levelSelect.GroupChange(_screens, levelBtnGroups, dir)) gameObject().BroadcastMessage("UpdateGUI");

@@ -116,7 +116,10 @@ private:
     std::string LevelText() const;
     void OpenCheckboxes(float t_yPos);
     void CloseCheckboxes();
+    void ShowLevelSelect();
+    void ShowLevelStart();
     void ShowLevelRun();
+    void ShowInterrupted(bool failed);
     void DisplayLevelTexture();
 
     bool initialised = false;
