@@ -12,7 +12,7 @@ class GameData;
 
 class PlayerSettings {
 public:
-    // Parts of GameData::Init, in its order.
+    // Pieces of GameData::Init, which calls them in its own order.
     void ReadConsent(GameData& data);
     void ReadAge(GameData& data);
     // Players of 12 or younger, and those who never gave an age, get no analytics.

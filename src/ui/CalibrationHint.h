@@ -12,8 +12,8 @@ class GUIRoot;
 
 class CalibrationHint {
 public:
-    // Step 6 of the running level's display: the button and the hint in tilt mode, neither
-    // when dragging, and the pointer that goes with the mode.
+    // On entering the running level: the button and the hint in tilt mode, neither when
+    // dragging, and the pointer that goes with the mode.
     static void ShowForRun(GUIRoot& gui);
     static void Calibrate(GUIRoot& gui);
     static void Close(GUIRoot& gui);

@@ -21,7 +21,8 @@ public:
     // The labels, found by their object names.
     void FindLabels(GameObject* coins);
 
-    // Steps 1 to 5 of the running level's display; `joyEnabled` decides the touch hint.
+    // On entering the running level: the display shown, the level number on a fresh level,
+    // the clock emptied, the coins shown; `joyEnabled` decides the touch hint.
     void ShowRun(const ScreenTable& screens, const std::string& levelText, bool joyEnabled);
     // A won level: the banner over the frozen display, no pause button.
     void ShowComplete(const ScreenTable& screens) const;
