@@ -18,7 +18,7 @@ void Require(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    namespace S = tiltmaze::StoredList;
+    namespace S = tiltmaze::stored_list;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string_view> parts = S::Split(text);
     std::size_t separators = 0;

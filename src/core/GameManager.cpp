@@ -1,7 +1,9 @@
 #include "core/GameManager.h"
 
-#include "core/Singleton.h"
+#include <utility>
+
 #include "core/SceneManager.h"
+#include "core/Singleton.h"
 #include "core/TimeManager.h"
 #include "level/LevelMain.h"
 #include "platform/Debug.h"
@@ -97,115 +99,139 @@ void GameManager::SetDifficulty(int value) {
     if (_levelMain) _levelMain->UpdateDifficulty();
 }
 
+// One handler per event, each with the effects of its event in their order. `gui` is the
+// screen controller as OnEvent found it.
+struct GameManager::EventHandlers {
+    static void Init(GameManager& gm, GUIRoot*) { gm.SetState(States::Initialising); }
+    static void GoTitle(GameManager& gm, GUIRoot* gui) {
+        gm.SetState(States::Title);
+        gui->SetGUIState("Title");
+    }
+    static void LevelLoaded(GameManager& gm, GUIRoot* gui) {
+        gm._levelMain = FindObjectOfType<LevelMain>();
+        ScoreManager::Instance()->Reset();
+        if (gm._levelMain) gm._levelMain->LevelInit();
+        TimeManager::TimePaused(false);
+        gm.SetState(States::Ingame);
+        gui->TriggerEvent("ingame", -1);
+    }
+    static void LevelRunFromCheckpoint(GameManager& gm, GUIRoot* gui) {
+        gm._gameStartTime = gm.Now() - gm.GameTimeSpent();
+        if (gm._levelMain) gm._levelMain->LevelRun(true);
+        RunEnd(gm, gui);
+    }
+    static void LevelRun(GameManager& gm, GUIRoot* gui) {
+        Debug::Log("LevelRun");
+        gm._gameStartTime = gm.Now();
+        gm._gameTimeSpent = 0;
+        if (gm._levelMain) gm._levelMain->LevelRun(false);
+        RunEnd(gm, gui);
+    }
+    static void BackgroundLevelLoaded(GameManager&, GUIRoot*) {}
+    static void Pause(GameManager& gm, GUIRoot*) {
+        gm._storedState = gm._currentState;
+        gm.SetState(States::Paused);
+        TimeManager::TimePaused(true);
+    }
+    static void UnPause(GameManager& gm, GUIRoot*) {
+        TimeManager::TimePaused(false);
+        gm.SetState(gm._storedState);
+    }
+    static void IngameFail(GameManager& gm, GUIRoot* gui) {
+        if (gm._currentState == States::WaitToShowResult) return;
+        gm._gameTimeSpent = gm.Now() - gm.GameStartTime();
+        if (gm._levelMain) gm._levelMain->Fail();
+        gui->TriggerEvent("ingameFail", -1);
+    }
+    static void IngameWin(GameManager& gm, GUIRoot* gui) {
+        if (gm._currentState == States::WaitToShowResult) return;
+        gui->DisableIngameGUI();
+        if (gm._levelMain) gm._levelMain->Win();
+        SoundManager::Instance()->EventCall("winResult");
+        gm.SetState(States::WaitToShowResult);
+        gm.waitTime = 4.0f;
+        gm.wait = 0.0f;
+    }
+    static void GoPrivacy(GameManager& gm, GUIRoot* gui) {
+        gui->TriggerEvent("goPrivacy", -1);
+        gm.SetState(States::Privacy);
+    }
+    static void GoLegal(GameManager& gm, GUIRoot* gui) {
+        gui->TriggerEvent("goLegal", -1);
+        gm.SetState(States::Legal);
+    }
+    static void GoSelect(GameManager& gm, GUIRoot* gui) {
+        gui->TriggerEvent("goSelect", -1);
+        gm.SetState(States::LevelSelect);
+        gm.OnEvent(Events::UnloadLevel);
+    }
+    static void GoModeSelect(GameManager& gm, GUIRoot* gui) {
+        gui->TriggerEvent("goModeSelect", -1);
+        gm.SetState(States::ModeSelect);
+    }
+    static void ReloadLevel(GameManager& gm, GUIRoot*) { gm.LoadNewLevel(CurrentLevel()); }
+    static void UnloadLevel(GameManager& gm, GUIRoot*) {
+        gm.ReleaseLevel();
+        SoundManager::Instance()->Reset();
+        SoundManager::Instance()->ClearPaused();
+    }
+    static void LevelContinue(GameManager& gm, GUIRoot* gui) {
+        gm.SetState(States::Ingame);
+        TimeManager::TimePaused(false);
+        gui->TriggerEvent("Level_Run", -1);
+    }
+    static void GoTitleOrConsent(GameManager& gm, GUIRoot*) {
+        gm.OnEvent(GameData::Instance()->Age() == -1 ? Events::GoAgeCheck : Events::GoTitle);
+    }
+    static void GoAgeCheck(GameManager& gm, GUIRoot* gui) {
+        gui->TriggerEvent("ageCheck", -1);
+        gm.ResetAgeInput();
+        gm.SetState(States::AgeCheck);
+    }
+    static void AgeCheckConfirm(GameManager& gm, GUIRoot*) { gm.AgeCheckConfirm(); }
+    static void AgeCheckSkip(GameManager& gm, GUIRoot* gui) {
+        if (gui->ageInput) gui->ageInput->SetValue("1", false);
+        gm.AgeCheckConfirm();
+    }
+
+    // Both ways into a run end alike.
+    static void RunEnd(GameManager& gm, GUIRoot* gui) {
+        gm.SetState(States::Ingame);
+        gui->TriggerEvent("Level_Run", -1);
+    }
+};
+
 void GameManager::OnEvent(Events e) {
     const char* name = EventName(e);
     if (!name) return;  // not an event of the game flow
     Trace::Event("event").Str("name", name);
     GUIRoot* gui = GUIRoot::Instance();
-    auto levelRunEnd = [&] {
-        SetState(States::Ingame);
-        gui->TriggerEvent("Level_Run", -1);
+    using H = EventHandlers;
+    static constexpr std::pair<Events, void (*)(GameManager&, GUIRoot*)> kHandlers[] = {
+        {Events::Init, H::Init},
+        {Events::GoTitle, H::GoTitle},
+        {Events::LevelLoaded, H::LevelLoaded},
+        {Events::LevelRunFromCheckpoint, H::LevelRunFromCheckpoint},
+        {Events::LevelRun, H::LevelRun},
+        {Events::BackgroundLevelLoaded, H::BackgroundLevelLoaded},
+        {Events::Pause, H::Pause},
+        {Events::UnPause, H::UnPause},
+        {Events::IngameFail, H::IngameFail},
+        {Events::IngameWin, H::IngameWin},
+        {Events::GoPrivacy, H::GoPrivacy},
+        {Events::GoLegal, H::GoLegal},
+        {Events::GoSelect, H::GoSelect},
+        {Events::GoModeSelect, H::GoModeSelect},
+        {Events::ReloadLevel, H::ReloadLevel},
+        {Events::UnloadLevel, H::UnloadLevel},
+        {Events::LevelContinue, H::LevelContinue},
+        {Events::GoTitleOrConsent, H::GoTitleOrConsent},
+        {Events::GoAgeCheck, H::GoAgeCheck},
+        {Events::AgeCheckConfirm, H::AgeCheckConfirm},
+        {Events::AgeCheckSkip, H::AgeCheckSkip},
     };
-    switch (e) {
-        case Events::Init:
-            SetState(States::Initialising);
-            break;
-        case Events::GoTitle:
-            SetState(States::Title);
-            gui->SetGUIState("Title");
-            break;
-        case Events::LevelLoaded:
-            _levelMain = FindObjectOfType<LevelMain>();
-            ScoreManager::Instance()->Reset();
-            if (_levelMain) _levelMain->LevelInit();
-            TimeManager::TimePaused(false);
-            SetState(States::Ingame);
-            gui->TriggerEvent("ingame", -1);
-            break;
-        case Events::LevelRunFromCheckpoint:
-            _gameStartTime = Now() - GameTimeSpent();
-            if (_levelMain) _levelMain->LevelRun(true);
-            levelRunEnd();
-            break;
-        case Events::LevelRun:
-            Debug::Log("LevelRun");
-            _gameStartTime = Now();
-            _gameTimeSpent = 0;
-            if (_levelMain) _levelMain->LevelRun(false);
-            levelRunEnd();
-            break;
-        case Events::BackgroundLevelLoaded:
-            break;
-        case Events::Pause:
-            _storedState = _currentState;
-            SetState(States::Paused);
-            TimeManager::TimePaused(true);
-            break;
-        case Events::UnPause:
-            TimeManager::TimePaused(false);
-            SetState(_storedState);
-            break;
-        case Events::IngameFail:
-            if (_currentState == States::WaitToShowResult) break;
-            _gameTimeSpent = Now() - GameStartTime();
-            if (_levelMain) _levelMain->Fail();
-            gui->TriggerEvent("ingameFail", -1);
-            break;
-        case Events::IngameWin:
-            if (_currentState == States::WaitToShowResult) break;
-            gui->DisableIngameGUI();
-            if (_levelMain) _levelMain->Win();
-            SoundManager::Instance()->EventCall("winResult");
-            SetState(States::WaitToShowResult);
-            waitTime = 4.0f;
-            wait = 0.0f;
-            break;
-        case Events::GoPrivacy:
-            gui->TriggerEvent("goPrivacy", -1);
-            SetState(States::Privacy);
-            break;
-        case Events::GoLegal:
-            gui->TriggerEvent("goLegal", -1);
-            SetState(States::Legal);
-            break;
-        case Events::GoSelect:
-            gui->TriggerEvent("goSelect", -1);
-            SetState(States::LevelSelect);
-            OnEvent(Events::UnloadLevel);
-            break;
-        case Events::GoModeSelect:
-            gui->TriggerEvent("goModeSelect", -1);
-            SetState(States::ModeSelect);
-            break;
-        case Events::ReloadLevel:
-            LoadNewLevel(CurrentLevel());
-            break;
-        case Events::UnloadLevel:
-            ReleaseLevel();
-            SoundManager::Instance()->Reset();
-            SoundManager::Instance()->ClearPaused();
-            break;
-        case Events::LevelContinue:
-            SetState(States::Ingame);
-            TimeManager::TimePaused(false);
-            gui->TriggerEvent("Level_Run", -1);
-            break;
-        case Events::GoTitleOrConsent:
-            OnEvent(GameData::Instance()->Age() == -1 ? Events::GoAgeCheck : Events::GoTitle);
-            break;
-        case Events::GoAgeCheck:
-            gui->TriggerEvent("ageCheck", -1);
-            ResetAgeInput();
-            SetState(States::AgeCheck);
-            break;
-        case Events::AgeCheckConfirm:
-            AgeCheckConfirm();
-            break;
-        case Events::AgeCheckSkip:
-            if (gui->ageInput) gui->ageInput->SetValue("1", false);
-            AgeCheckConfirm();
-            break;
-    }
+    for (const auto& [event, handler] : kHandlers)
+        if (event == e) return handler(*this, gui);
 }
 
 void GameManager::ResetAgeInput() {

@@ -110,6 +110,8 @@ public:
     static void ResetStatics();
 
 private:
+    struct EventHandlers;
+
     void SetState(States s);
     void ReleaseLevel();
     void ResetAgeInput();

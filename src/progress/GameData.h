@@ -2,6 +2,8 @@
 // switch, control mode, difficulty, calibration hint counter, coins and the last level.
 // Values are read once by Init and written through on every change; flushes of the store
 // are folded by the save lock so a burst of changes touches the disk twice at most.
+// The work is done by its parts: LevelProgress (the per-level lists), PlayerSettings (the
+// single values) and SaveLock (the folded flushes); the methods here forward to them.
 #pragma once
 
 #include <string>
@@ -11,7 +13,9 @@
 #include "core/Game.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Routine.h"
+#include "progress/LevelProgress.h"
+#include "progress/PlayerSettings.h"
+#include "progress/SaveLock.h"
 
 namespace tiltmaze {
 
@@ -56,20 +60,20 @@ public:
     void UpdateTo33();
     void WriteReleaseVersion();
 
-    const std::vector<int>& LevelScores() const { return _levelScores; }
-    const std::vector<int>& LevelStars() const { return _levelStars; }
-    const std::vector<int>& PlayedLevel() const { return _playedLevel; }
-    int CalibrateInfo() const { return _calibrateInfo; }
+    const std::vector<int>& LevelScores() const { return _progress.LevelScores(); }
+    const std::vector<int>& LevelStars() const { return _progress.LevelStars(); }
+    const std::vector<int>& PlayedLevel() const { return _progress.PlayedLevel(); }
+    int CalibrateInfo() const { return _settings.CalibrateInfo(); }
     void SetCalibrateInfo(int value);
-    int CalibrateInfoMax() const { return _calibrateInfoMax; }
-    int Plays() const { return _plays; }
+    int CalibrateInfoMax() const { return _settings.CalibrateInfoMax(); }
+    int Plays() const { return _settings.Plays(); }
     static int LastSessionLevel() { return _lastSessionLevel; }
     static void SetLastSessionLevel(int value);
-    int Age() const { return _age; }
-    void SetAge(int value) { _age = value; }
-    int UseAnalytics() const { return _useAnalytics; }
+    int Age() const { return _settings.Age(); }
+    void SetAge(int value) { _settings.SetAge(value); }
+    int UseAnalytics() const { return _settings.UseAnalytics(); }
     void SetUseAnalytics(int value);
-    int GroupCount() const { return _groupCount; }
+    int GroupCount() const { return _progress.GroupCount(); }
 
     void OnDisable() override;
     void OnApplicationPause(bool paused) override;
@@ -89,44 +93,14 @@ public:
     std::string country;
 
 private:
-    Routine UnlockAndSave();
-    void FlushDeferredNow();
-    static std::string Key(std::string_view name);
-
-    void ReadPlayedLevel();
-    void ReadLevelScores();
     void ReadLastSessionLevel();
-    void ReadLevelStars();
-    void InitStars();
-    void WriteStars();
-    void UpdateStarsInGroups();
-    void WritePlayedLevel();
-    void WriteScores();
-    bool IsLevel(int index) const;
 
     static inline Ref<GameData> _instance;
-    std::string _consentKey = "Consent";
-    std::vector<int> _playedLevel;
-    std::string _playedLevelKey = "AllPlayedLevel";
-    std::vector<int> _levelScores;
-    std::vector<int> _levelStars;
-    int _calibrateInfo = 0;
-    int _calibrateInfoMax = 5;
-    std::string _calibrateKey = "CalibrateInfo";
-    std::string _coinKey = "Coins";
-    std::string _playsKey = "PlayCounter";
-    int _plays = 0;
+    SaveLock _lock;
+    PlayerSettings _settings;
+    LevelProgress _progress;
     static inline std::string _lastSessionLevelKey = "LastSessionLevel";
     static inline int _lastSessionLevel = -1;
-    std::string _ageKey = "Age";
-    int _age = -1;
-    int _groupCount = 0;
-    int _useAnalytics = 0;
-    std::string _analyticsKey = "Analytics";
-    std::string _controlerKey = "Controler";
-    std::string _difficultyKey = "Difficulty";
-    std::string _releaseVersionKey = "ReleaseVersion";
-    bool _deferredSave = false;  // UnlockAndSave is waiting to flush
 };
 
 }  // namespace tiltmaze

@@ -6,8 +6,8 @@
 #include "core/Singleton.h"
 #include "platform/Debug.h"
 #include "progress/GameData.h"
+#include "progress/ScreenLink.h"
 #include "progress/SettingsManager.h"
-#include "ui/GUIRoot.h"
 
 namespace tiltmaze {
 
@@ -20,7 +20,7 @@ void ScoreManager::Init() { Debug::Log("ScoreManager Init"); }
 void ScoreManager::SetCoins(int coins) {
     _coins = coins;
     if (GameData* data = GameData::Instance()) data->WriteCoins();
-    if (GUIRoot* gui = GUIRoot::Instance()) gui->UpdateCoins();
+    if (ScreenLink* screens = ScreenLink::Find()) screens->UpdateCoins();
 }
 
 void ScoreManager::Reset() {

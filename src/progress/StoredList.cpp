@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace tiltmaze::StoredList {
+namespace tiltmaze::stored_list {
 
 std::optional<int> ParseEntry(std::string_view part) {
     int value = 0;
@@ -32,4 +32,4 @@ std::string Join(const std::vector<int>& list) {
     return text;
 }
 
-}  // namespace tiltmaze::StoredList
+}  // namespace tiltmaze::stored_list

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tiltmaze::StoredList {
+namespace tiltmaze::stored_list {
 
 // An entry is exactly what Join writes: an optional "-" and decimal digits, fitting an int.
 std::optional<int> ParseEntry(std::string_view part);
@@ -16,4 +16,4 @@ std::optional<int> ParseEntry(std::string_view part);
 std::vector<std::string_view> Split(std::string_view text);
 std::string Join(const std::vector<int>& list);
 
-}  // namespace tiltmaze::StoredList
+}  // namespace tiltmaze::stored_list

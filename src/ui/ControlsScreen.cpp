@@ -19,21 +19,19 @@
 namespace tiltmaze {
 
 namespace {
-ControlsScreen* s_instance = nullptr;
-
 std::string ButtonName(InputSettings::Action action, int slot) {
     return fmt::format("Btn_{}_{}", InputSettings::ActionName(action), slot);
 }
 }  // namespace
 
-ControlsScreen* ControlsScreen::Instance() { return s_instance; }
+ControlsScreen* ControlsScreen::Instance() { return _instance; }
 
 bool ControlsScreen::TakesBackKey() {
-    return s_instance && (s_instance->IsOpen() || s_instance->_closedFrame == Time::FrameCount());
+    return _instance && (_instance->IsOpen() || _instance->_closedFrame == Time::FrameCount());
 }
 
 void ControlsScreen::Awake() {
-    s_instance = this;
+    _instance = this;
     if (Transform* panel = transform().Find("Panel")) _panel = &panel->gameObject();
     for (InputSettings::Action action : InputSettings::kActions)
         for (int slot = 0; slot < InputSettings::kKeysPerAction; ++slot) {
@@ -55,7 +53,7 @@ void ControlsScreen::Awake() {
 }
 
 void ControlsScreen::OnDestroy() {
-    if (s_instance == this) s_instance = nullptr;
+    if (_instance == this) _instance = nullptr;
 }
 
 void ControlsScreen::Wire(const std::string& childName, void (ControlsScreen::*handler)()) {

@@ -71,6 +71,7 @@ private:
     std::vector<KeyButton> _keys;
     std::optional<std::pair<InputSettings::Action, int>> _capturing;
     std::uint64_t _closedFrame = ~std::uint64_t{0};
+    static inline ControlsScreen* _instance = nullptr;
 };
 
 // Opens the controls window.

@@ -1,6 +1,7 @@
 // The single screen controller: owns every screen as a scene object, switches between
-// them by state name, runs the screen commands and the back key, the in-game clock and
-// the delayed opening of a level.
+// them by state name and runs the screen commands. Each screen and concern is a small part
+// of its own (ScreenTable, LevelRunHud, LevelSelectScreen, BackKey, ...); the methods here
+// are the entry points the rest of the game calls, and forward to those parts.
 #pragma once
 
 #include <map>
@@ -9,20 +10,24 @@
 
 #include "core/Game.h"
 #include "platform/Component.h"
-#include "platform/Routine.h"
+#include "progress/ScreenLink.h"
+#include "ui/LevelOpenDelay.h"
+#include "ui/LevelRunHud.h"
+#include "ui/LevelSelectScreen.h"
+#include "ui/ScreenTable.h"
 
 namespace engine {
 class UIInput;
-class UILabel;
-class UITexture;
 class UIToggle;
 class TweenPosition;
 }  // namespace engine
 
 namespace tiltmaze {
 
-class GUIRoot : public Component {
+// Also the saved data's and the score's line up to the screens (ScreenLink).
+class GUIRoot : public Component, public ScreenLink {
 public:
+    GUIRoot();
     static GUIRoot* Instance();
 
     // Screen state machine.
@@ -42,8 +47,8 @@ public:
     void DisableIngameGUI();
     void ChangeBackGroundScale(float scale);
     void Difficulty();
-    void SetDifficulty(int t_val);
-    void SetControler(int val);
+    void SetDifficulty(int t_val) override;
+    void SetControler(int val) override;
     void SetJoyEnabled();
     void AudioMute();
     void CalibrateAccelerometer();
@@ -51,23 +56,27 @@ public:
     void OpenRestart();
     void ContinueLevel();
     void ShowCoins(bool show);
-    void UpdateCoins();
+    void UpdateCoins() override;
+    int Controler() const override { return controler; }
+    // Calibration re-applied on the level on show, as the saved data asks.
+    void RecalibrateLevel() override;
 
     // Level selection.
     void GroupChange(int dir);
     void InitLevelButtons();
     void ContinueNextLevel(int openLv);
     // The page of level buttons on show, from 0, and how many there are.
-    int CurrentPage() const { return _currentBtnGroup; }
+    int CurrentPage() const { return _levelSelect.CurrentPage(); }
     int PageCount() const { return static_cast<int>(levelBtnGroups.size()); }
 
     // A level that could not be opened: the selection shows why, once.
-    void ShowLevelError(std::string message) { _levelError = std::move(message); }
+    void ShowLevelError(std::string message) { _levelSelect.ShowLevelError(std::move(message)); }
 
     // Age check and privacy.
     void EnableAgeConfirmButton(bool state);
     void toggleAnalytics();
-    void DisableAnalytics();
+    void DisableAnalytics() override;
+    std::string AgeText() const override;
 
     void Awake() override;
     void OnEnable() override;
@@ -104,44 +113,25 @@ public:
     static void ResetStatics();
 
 private:
-    void Show(GameObject* screen, std::initializer_list<const char*> except = {});
-    GameObject* Screen(const std::string& key) const;
     std::string LevelText() const;
     void OpenCheckboxes(float t_yPos);
     void CloseCheckboxes();
-    void ShowLevelRun();
-    // While a level runs in tilt mode with the mouse tilt on, the pointer is hidden and
-    // captured so that moving the mouse leans the board; otherwise it is free.
-    void CaptureMouseForTilt();
-    void ShowLevelWin();
     void ShowLevelSelect();
+    void ShowLevelStart();
+    void ShowLevelRun();
+    void ShowInterrupted(bool failed);
     void DisplayLevelTexture();
-    void DisplayRandomPreview();
-    void UpdateClock();
-    Routine HideCalibrateInfo();
-    Routine CalibrateAccelerometerExecute();
 
     bool initialised = false;
     std::string _state;
     bool _stateSet = false;
     bool _locked = false;
-    std::vector<std::pair<std::string, Ref<GameObject>>> guiStates;
-    Ref<UILabel> _ingameTime;
-    Ref<UILabel> _targetsToWin;
-    Ref<UILabel> _levelNum;
-    Ref<UILabel> _touch;
-    Ref<UILabel> _coins;
-    Ref<UILabel> starsLabel;
-    bool _showTouch = false;
-    int _levelNumCntDwnStart = 90;
-    int _levelNumCntDwn = 0;
-    std::string storedTime;
-    int _currentBtnGroup = 0;
-    std::string _levelError;
     bool _controlerDifficultyRead = false;
     float _checkBoxIngamePos = 120.0f;
-    double loadLevelTime = -1.0;
-    int nextLevel = -1;
+    ScreenTable _screens;
+    LevelRunHud _hud;
+    LevelSelectScreen _levelSelect;
+    LevelOpenDelay _levelOpen;
     static inline Ref<GUIRoot> _instance;
 };
 
