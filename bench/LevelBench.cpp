@@ -91,7 +91,7 @@ BENCHMARK(BM_BusiestLevelStep);
 // (`balls` balls in place of the share of theirs, when given): rows of balls at the near edge, a field of holes with short walls between them, and
 // strips of checkpoints, ice, decorations and locks between the two.
 std::string LevelAtLimits(int percent, std::size_t balls = 0) {
-    namespace L = tiltmaze::LevelLimits;
+    namespace L = tiltmaze::level_limits;
     auto count = [percent](std::size_t limit) { return std::max<std::size_t>(1, limit * static_cast<std::size_t>(percent) / 100); };
     std::string t = fmt::format("name = \"limits\"\nballs_for_win = 1\nkeys = true\n[board]\nwidth = {0}\ndepth = {0}\n"
                                 "camera = [0, 120, -40]\n", L::kMaxBoardSize);

@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace L = tiltmaze::LevelLimits;
+namespace L = tiltmaze::level_limits;
 using Def = tiltmaze::LevelDefinition;
 
 void Require(bool ok) {

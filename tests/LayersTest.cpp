@@ -149,6 +149,37 @@ TEST(Layers, NoIncludeInTheSourcesCrossesALayerTheWrongWay) {
     EXPECT_EQ(Join(WrongWayIncludes(TILTMAZE_SOURCE_ROOT)), "");
 }
 
+// Inside the game code, the lower folders stay below: the saved data reaches the screens
+// through ScreenLink, never through their headers, and sound and the services know only the
+// shared game headers.
+TEST(Layers, LowerGameFoldersIncludeNothingOfTheOnesAbove) {
+    struct Rule {
+        const char* folder;
+        std::vector<std::string> otherFolders;  // besides its own
+        std::vector<std::string> otherHeaders;  // single headers of other folders
+    };
+    const Rule rules[] = {
+        {"progress", {"core"}, {}},
+        {"sound", {}, {"core/Game.h", "core/Singleton.h"}},
+        {"services", {}, {"core/Game.h", "core/Singleton.h"}},
+    };
+    const fs::path src = fs::path(TILTMAZE_SOURCE_ROOT) / "src";
+    for (const Rule& rule : rules) {
+        ASSERT_TRUE(fs::is_directory(src / rule.folder)) << rule.folder;
+        for (const auto& entry : fs::directory_iterator(src / rule.folder))
+            for (const Include& inc : IncludesOf(entry.path())) {
+                std::string folder = inc.path.substr(0, inc.path.find('/'));
+                bool game = std::find(kGameFolders.begin(), kGameFolders.end(), folder) != kGameFolders.end();
+                auto listed = [&](const std::vector<std::string>& list, const std::string& x) {
+                    return std::find(list.begin(), list.end(), x) != list.end();
+                };
+                EXPECT_TRUE(inc.angled || !game || folder == rule.folder || listed(rule.otherFolders, folder) ||
+                            listed(rule.otherHeaders, inc.path))
+                    << rule.folder << "/" << entry.path().filename().string() << " includes " << inc.path;
+            }
+    }
+}
+
 // A small tree with one file per layer, each planted with one include.
 class PlantedInclude : public ::testing::Test {
 protected:

@@ -79,7 +79,7 @@ void CheckLocks(LevelReader& r, const Def& d) {
 void CheckDecorations(LevelReader& r, const Def& d) {
     for (const auto& dec : d.decorations) {
         bool known = dec.kind.empty();
-        for (auto k : LevelLimits::kDecorationKinds) known = known || dec.kind == k;
+        for (auto k : level_limits::kDecorationKinds) known = known || dec.kind == k;
         if (!known) r.FailFile(fmt::format("line {}: there is no decoration \"{}\"", dec.at.line, dec.kind));
     }
 }
@@ -103,8 +103,8 @@ void CheckLevel(LevelReader& r, const toml::table& root, const Def& d, int palet
 
 std::optional<LevelDefinition> LevelFile::Parse(std::string_view text, std::string_view source, int paletteSize,
                                                 std::string& error) {
-    if (text.size() > LevelLimits::kMaxFileBytes) {
-        error = fmt::format("{}: the file is larger than {} bytes", source, LevelLimits::kMaxFileBytes);
+    if (text.size() > level_limits::kMaxFileBytes) {
+        error = fmt::format("{}: the file is larger than {} bytes", source, level_limits::kMaxFileBytes);
         return std::nullopt;
     }
     auto doc = ParseToml(text, source, error);

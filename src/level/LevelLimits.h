@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace tiltmaze::LevelLimits {
+namespace tiltmaze::level_limits {
 
 // Sizes, in metres on the board.
 constexpr float kMinBoardSize = 1;
@@ -47,4 +47,4 @@ constexpr std::size_t kMaxRouteSteps = 1000;
 // The ornaments the renderer draws; an empty kind is the first.
 constexpr std::array<std::string_view, 2> kDecorationKinds{"spinner", "pinwheel"};
 
-}  // namespace tiltmaze::LevelLimits
+}  // namespace tiltmaze::level_limits

@@ -9,7 +9,7 @@
 
 namespace tiltmaze {
 
-namespace L = LevelLimits;
+namespace L = level_limits;
 
 void LevelReader::Fail(const toml::node& at, std::string_view problem) {
     if (_failed) return;

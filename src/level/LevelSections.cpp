@@ -12,7 +12,7 @@ namespace tiltmaze {
 
 namespace {
 
-namespace L = LevelLimits;
+namespace L = level_limits;
 using Def = LevelDefinition;
 
 // The level's settings, read from the file's top-level table.

@@ -169,7 +169,7 @@ TEST(LevelFile, RefusesElementsThatContradictEachOther) {
 
 // One element over a count limit refuses the file at that element's line; at the limit it reads.
 TEST(LevelFile, RefusesMoreElementsThanTheLimits) {
-    namespace L = tiltmaze::LevelLimits;
+    namespace L = tiltmaze::level_limits;
     auto holes = [](std::size_t count) {
         std::string text = "name = \"tiny\"\n[board]\nwidth = 100\ndepth = 100\n[[ball]]\nat = [0, -2]\n[[win_hole]]\nat = [0, 2]\n";
         for (std::size_t i = 0; i < count; ++i)
