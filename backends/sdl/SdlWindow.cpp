@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
@@ -105,6 +108,10 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::SetSleepAllowed(bool allowed) {
+#ifdef __EMSCRIPTEN__
+    // A page keeps the screen on through the browser's wake lock, which the page asks for.
+    EM_ASM({ if (Module.setScreenAwake) Module.setScreenAwake($0); }, allowed ? 0 : 1);
+#endif
     if (allowed)
         SDL_EnableScreenSaver();
     else
