@@ -1,9 +1,5 @@
 #include "openal/OpenAlAudio.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "AlExtensions.h"
 #include "platform/Debug.h"
 
 namespace engine {
