@@ -45,6 +45,7 @@ endfunction()
 tiltmaze_backend(bullet OBJECT LIBS web::bullet)
 tiltmaze_backend(sqlite LIBS web::sqlite3)
 tiltmaze_backend(sdl LIBS web::SDL2 tiltmaze_web_gl)
+tiltmaze_backend(linux)
 tiltmaze_backend(gl LIBS tiltmaze_web_gl)
 tiltmaze_backend(imgui LIBS web::imgui web::SDL2 tiltmaze_web_gl)
 tiltmaze_backend(openal)
@@ -62,7 +63,7 @@ file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/PlayGame.cpp)
 add_library(tiltmaze_app STATIC ${APP_SOURCES})
 target_link_libraries(tiltmaze_app PUBLIC tiltmaze_game
-  tiltmaze_backend_bullet tiltmaze_backend_sqlite tiltmaze_backend_sdl tiltmaze_backend_gl
+  tiltmaze_backend_bullet tiltmaze_backend_sqlite tiltmaze_backend_sdl tiltmaze_backend_linux tiltmaze_backend_gl
   tiltmaze_backend_imgui tiltmaze_backend_openal tiltmaze_backend_headless)
 
 set(web_link_flags -sALLOW_MEMORY_GROWTH=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal)

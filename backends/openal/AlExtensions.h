@@ -9,6 +9,10 @@
 #if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
 #else
+#ifndef ALC_APIENTRY
+#define ALC_APIENTRY
+#endif
+#define ALC_CONNECTED 0x313
 #define AL_DIRECT_CHANNELS_SOFT 0x1033
 #define ALC_FORMAT_CHANNELS_SOFT 0x1990
 #define ALC_FORMAT_TYPE_SOFT 0x1991

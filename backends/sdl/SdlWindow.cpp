@@ -44,6 +44,13 @@ SDL_GLContext MakeContext(SDL_Window* window, bool gles) {
     return SDL_GL_CreateContext(window);
 }
 
+#ifdef __EMSCRIPTEN__
+// A page keeps the screen on through the browser's wake lock, which the page asks for.
+EM_JS(void, SetPageAwake, (bool awake), {
+    if (Module.setScreenAwake) Module.setScreenAwake(awake);
+});
+#endif
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& options, std::string& error) {
@@ -109,8 +116,7 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::SetSleepAllowed(bool allowed) {
 #ifdef __EMSCRIPTEN__
-    // A page keeps the screen on through the browser's wake lock, which the page asks for.
-    EM_ASM({ if (Module.setScreenAwake) Module.setScreenAwake($0); }, allowed ? 0 : 1);
+    SetPageAwake(!allowed);
 #endif
     if (allowed)
         SDL_EnableScreenSaver();

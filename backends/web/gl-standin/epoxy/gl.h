@@ -3,3 +3,6 @@
 #pragma once
 
 #include <GLES3/gl3.h>
+
+// What libepoxy answers on a GLES context.
+inline bool epoxy_is_desktop_gl() { return false; }
