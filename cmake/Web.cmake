@@ -62,8 +62,12 @@ target_link_libraries(tiltmaze_game PUBLIC tiltmaze_engine)
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/PlayGame.cpp)
 add_library(tiltmaze_app STATIC ${APP_SOURCES})
+# An object library's objects reach only the targets that link it directly: every program
+# that links the app gets the physics objects themselves, whole.
+target_sources(tiltmaze_app INTERFACE $<TARGET_OBJECTS:tiltmaze_backend_bullet>)
+target_link_libraries(tiltmaze_app INTERFACE tiltmaze_backend_bullet)
 target_link_libraries(tiltmaze_app PUBLIC tiltmaze_game
-  tiltmaze_backend_bullet tiltmaze_backend_sqlite tiltmaze_backend_sdl tiltmaze_backend_linux tiltmaze_backend_gl
+  tiltmaze_backend_sqlite tiltmaze_backend_sdl tiltmaze_backend_linux tiltmaze_backend_gl
   tiltmaze_backend_imgui tiltmaze_backend_openal tiltmaze_backend_headless)
 
 set(web_link_flags -sALLOW_MEMORY_GROWTH=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal)
