@@ -27,17 +27,19 @@ apt_update() {
   if [ "$updated" -eq 0 ]; then $sudo apt-get update -qq; updated=1; fi
 }
 
-# The Debian repositories of the system's apt sources, as "URI SUITE" lines.
-debian_repos() {
-  apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' 'Origin: Debian' 'Component: main' | sort -u
+# What apt fetches from where: "KIND ORIGIN COMPONENT URI SUITE" lines.
+index_targets() {
+  apt-get indextargets --format '$(IDENTIFIER) $(ORIGIN) $(COMPONENT) $(REPO_URI) $(RELEASE)'
 }
-source_repos() {
-  apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Sources' 'Component: main' | sort -u
-}
-
-# apt-get source needs deb-src entries: mirror the system's Debian ones.
-if [ -z "$(debian_repos)" ]; then apt_update; fi
-missing_src="$(comm -23 <(debian_repos) <(source_repos))"
+targets="$(index_targets)"
+if ! grep -q '^Packages Debian main ' <<<"$targets"; then
+  apt_update
+  targets="$(index_targets)"
+fi
+# apt-get source needs deb-src entries: mirror the system's Debian ones that have none.
+missing_src="$(comm -23 \
+  <(awk '$1 == "Packages" && $2 == "Debian" && $3 == "main" { print $4, $5 }' <<<"$targets" | sort -u) \
+  <(awk '$1 == "Sources" && $3 == "main" { print $4, $5 }' <<<"$targets" | sort -u))"
 if [ -n "$missing_src" ]; then
   list="/etc/apt/sources.list.d/tiltmaze-deb-src.sources"
   echo "Adding deb-src entries for apt-get source: $list"
@@ -70,7 +72,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt_update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-
 
 # Fetches the source package behind an installed binary package, at the installed version,
 # or at the main suite's when the archive no longer serves that one. Sets tree[] and version[].
@@ -299,7 +300,7 @@ if [ -n "$sdl2_pid" ]; then
   wait "$sdl2_pid"
   trap - EXIT
   jobs="$all_jobs"
-  echo "Building sdl2 ${version[libsdl2]} (configured $((SECONDS - t0)) s after the others)"
+  echo "Building sdl2 ${version[libsdl2]} (its configure ended $((SECONDS - t0)) s after the others)"
   t0=$SECONDS
   build_sdl2
   mkdir -p "$stamps"
