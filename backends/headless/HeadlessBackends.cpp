@@ -131,6 +131,7 @@ void HeadlessAudio::Update(double realDelta) {
 
 namespace engine {
 
+// A start still pending in frame is dropped: there is no frame left for it to complete in.
 HeadlessServices::~HeadlessServices() {
     {
         std::lock_guard lock(_mutex);
@@ -143,9 +144,13 @@ HeadlessServices::~HeadlessServices() {
 std::optional<std::string> HeadlessServices::InitializeOnlineServices(const InitializationOptions& options,
                                                                       std::function<void(TaskStatus)> continuation) {
     if (_startError) return std::exchange(_startError, std::nullopt);
-    if (_worker.joinable()) return std::string("the online services are already starting");
+    if (_worker.joinable() || _pending) return std::string("the online services are already starting");
     _environment = options.environment;
     _state = OnlineServicesState::Initializing;
+    if (_completion == Completion::InFrame) {
+        _pending = std::move(continuation);
+        return std::nullopt;
+    }
     _worker = std::thread([this, continuation = std::move(continuation)] {
         {
             std::unique_lock lock(_mutex);
@@ -159,6 +164,13 @@ std::optional<std::string> HeadlessServices::InitializeOnlineServices(const Init
 
 void HeadlessServices::BeginFrame() {
     ++_frame;
+    if (_frame >= _readyFrame && _pending) {
+        // What the worker does, where the engine would wait for it; its log lines reach the
+        // sink at once instead of through the queue, in the same frame.
+        if (_outcome == TaskStatus::Completed) _state = OnlineServicesState::Initialized;
+        std::exchange(_pending, {})(_outcome);
+        return;
+    }
     if (_frame < _readyFrame || !_worker.joinable()) return;
     {
         std::lock_guard lock(_mutex);

@@ -23,6 +23,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
+#include "platform/NumberText.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
@@ -65,8 +66,9 @@ bool ToInt(const std::string& s, int& out) {
 }
 
 bool ToFloat(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    std::optional<float> value = ParseFloat(s);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 // The class name of a component, without its namespace ("Go_Select").

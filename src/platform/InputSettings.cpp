@@ -1,13 +1,13 @@
 #include "platform/InputSettings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "platform/EmulatedTilt.h"
 #include "platform/KeyValueStore.h"
+#include "platform/NumberText.h"
 
 namespace engine {
 
@@ -91,18 +91,10 @@ void InputSettings::SetMouseSensitivity(float degreesPer100Pixels) {
 namespace {
 
 std::optional<float> ReadNumber(const KeyValueStore& store, std::string_view key) {
-    std::string text = store.GetString(key);
-    float value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return ParseFloat(store.GetString(key));
 }
 
-void WriteNumber(KeyValueStore& store, std::string_view key, float value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error == std::errc()) store.SetString(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
-}
+void WriteNumber(KeyValueStore& store, std::string_view key, float value) { store.SetString(key, FormatFloat(value)); }
 
 }  // namespace
 

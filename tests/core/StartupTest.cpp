@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
 #include "core/Main.h"
@@ -7,6 +9,7 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
+#include "platform/Trace.h"
 #include "platform/Window.h"
 #include "ui/GUIRoot.h"
 
@@ -16,8 +19,9 @@ namespace {
 
 // A whole game whose online services report ready at a chosen frame.
 struct Startup {
-    explicit Startup(int readyFrame, std::optional<std::string> failAtOnce = std::nullopt) {
-        auto* s = new HeadlessServices("English", readyFrame);
+    explicit Startup(int readyFrame, std::optional<std::string> failAtOnce = std::nullopt,
+                     HeadlessServices::Completion completion = HeadlessServices::kDefaultCompletion) {
+        auto* s = new HeadlessServices("English", readyFrame, completion);
         if (failAtOnce) s->FailNextStart(*failAtOnce);
         services = s;
         EngineBackends b;
@@ -64,6 +68,34 @@ TEST(Startup, TheGameStartsInTheFrameTheServicesAreFirstSeenReady) {
 TEST(Startup, ServicesThatAreQuickStartTheGameAtTheEndOfTheFrameAfterMainsCreation) {
     Startup game(1);
     EXPECT_EQ(game.RunUntilScreen(200), 94);  // "Main" is created in frame 93
+}
+
+TEST(Startup, ServicesWithoutAThreadStartTheGameInTheSameFrameWithTheSameLines) {
+    if (HeadlessServices::kDefaultCompletion == HeadlessServices::Completion::InFrame)
+        GTEST_SKIP() << "this build has no threads to compare with";
+    struct Seen {
+        int screenFrame = -1;
+        std::vector<std::string> log, trace;
+    };
+    auto watch = [](HeadlessServices::Completion completion) {
+        Seen seen;
+        engine::Trace::SetSink([&](std::string_view line) { seen.trace.emplace_back(line); });
+        {
+            Startup game(150, std::nullopt, completion);
+            seen.screenFrame = game.RunUntilScreen(300);
+            game.engine->RunFrames(30);
+            seen.log = game.log.Lines();
+        }
+        engine::Trace::SetSink(nullptr);
+        return seen;
+    };
+    Seen worker = watch(HeadlessServices::Completion::OnWorker);
+    Seen inFrame = watch(HeadlessServices::Completion::InFrame);
+    EXPECT_EQ(inFrame.screenFrame, 150);
+    EXPECT_EQ(inFrame.screenFrame, worker.screenFrame);
+    EXPECT_TRUE(std::find(inFrame.log.begin(), inFrame.log.end(), "Gaming services initialized") != inFrame.log.end());
+    EXPECT_EQ(inFrame.log, worker.log);
+    EXPECT_EQ(inFrame.trace, worker.trace);
 }
 
 TEST(Startup, AFailedStartStillLetsTheGameStart) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "headless/HeadlessBackends.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
+#include "platform/Time.h"
 #include "platform/Trace.h"
 
 using namespace engine;
@@ -68,6 +72,74 @@ TEST(Services, HeadlessOnlineStartCompletesOnAWorkerAtAFixedFrame) {
     EXPECT_EQ(Services::OnlineState(), OnlineServicesState::Initialized);
     // The worker's log line reaches the sink from the main thread, in that same frame.
     EXPECT_TRUE(log.Contains("services ready"));
+}
+
+// An online start as the game sees it: the frame its continuation ran in, with what, the
+// state after, a second start's answer, and each log line with the frame it reached the sink in.
+struct StartSeen {
+    int frame = -1;
+    std::optional<TaskStatus> status;
+    OnlineServicesState state = OnlineServicesState::Uninitialized;
+    std::optional<std::string> secondStart;
+    std::vector<std::string> log;
+    bool onMainThread = false;
+};
+
+StartSeen WatchStart(HeadlessServices::Completion completion, TaskStatus outcome, int readyFrame) {
+    auto* services = new HeadlessServices("English", readyFrame, completion);
+    services->SetOnlineOutcome(outcome);
+    EngineBackends backends;
+    backends.services.reset(services);
+    Engine engine(engine::WithHeadlessDefaults(std::move(backends)));
+    StartSeen seen;
+    auto previous = Debug::SetSink([&](std::string_view line) { seen.log.push_back(fmt::format("{}: {}", Time::FrameCount(), line)); });
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<bool> ran{false};
+    auto error = Services::InitializeOnlineServices({}, [&](TaskStatus status) {
+        Debug::Log("start done");
+        seen.status = status;
+        seen.onMainThread = std::this_thread::get_id() == mainThread;
+        ran = true;
+    });
+    EXPECT_FALSE(error);
+    seen.secondStart = Services::InitializeOnlineServices({}, [](TaskStatus) {});
+    for (int frame = 1; frame <= readyFrame + 2; ++frame) {
+        engine.RunFrame();
+        Debug::Log("frame end");
+        if (ran && seen.frame < 0) seen.frame = frame;
+    }
+    seen.state = Services::OnlineState();
+    Debug::SetSink(std::move(previous));
+    return seen;
+}
+
+TEST(Services, HeadlessOnlineStartWithoutAThreadLooksTheSameAsOnAWorker) {
+    if (HeadlessServices::kDefaultCompletion == HeadlessServices::Completion::InFrame)
+        GTEST_SKIP() << "this build has no threads to compare with";
+    struct Case {
+        TaskStatus outcome;
+        int readyFrame;
+        OnlineServicesState state;
+    };
+    for (Case c : {Case{TaskStatus::Completed, 3, OnlineServicesState::Initialized},
+                   Case{TaskStatus::Completed, 1, OnlineServicesState::Initialized},
+                   Case{TaskStatus::Failed, 4, OnlineServicesState::Initializing},
+                   Case{TaskStatus::Canceled, 2, OnlineServicesState::Initializing}}) {
+        SCOPED_TRACE(fmt::format("outcome {}, ready in frame {}", static_cast<int>(c.outcome), c.readyFrame));
+        StartSeen worker = WatchStart(HeadlessServices::Completion::OnWorker, c.outcome, c.readyFrame);
+        StartSeen inFrame = WatchStart(HeadlessServices::Completion::InFrame, c.outcome, c.readyFrame);
+        EXPECT_FALSE(worker.onMainThread);
+        EXPECT_TRUE(inFrame.onMainThread);
+        EXPECT_EQ(inFrame.frame, c.readyFrame);
+        EXPECT_EQ(inFrame.status, c.outcome);
+        EXPECT_EQ(inFrame.state, c.state);
+        EXPECT_EQ(inFrame.secondStart, "the online services are already starting");
+        EXPECT_EQ(inFrame.frame, worker.frame);
+        EXPECT_EQ(inFrame.status, worker.status);
+        EXPECT_EQ(inFrame.state, worker.state);
+        EXPECT_EQ(inFrame.secondStart, worker.secondStart);
+        EXPECT_EQ(inFrame.log, worker.log);
+    }
 }
 
 TEST(Services, AStartThatFailsAtOnceReportsItsMessage) {

@@ -105,7 +105,9 @@ public:
     // Hands each key to its handler; a key nobody handles is an error listing the known ones.
     void Keys(const toml::table& table, std::string_view what, const KeyHandlers& handlers) const {
         for (auto&& [key, node] : table) {
-            auto h = std::find_if(handlers.begin(), handlers.end(), [&](auto& p) { return p.first == key.str(); });
+            // A named copy: older compilers cannot capture a structured binding.
+            const std::string_view name = key.str();
+            auto h = std::find_if(handlers.begin(), handlers.end(), [name](auto& p) { return p.first == name; });
             if (h == handlers.end()) {
                 std::vector<std::string_view> known;
                 for (auto& p : handlers) known.push_back(p.first);

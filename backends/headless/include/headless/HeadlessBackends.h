@@ -125,12 +125,22 @@ private:
 namespace engine {
 
 // Opens nothing (it only remembers the URIs), speaks a fixed language, lives on a fixed
-// date, and completes the online start on a real worker thread at a fixed frame, which the
-// engine waits for, so the ready flag turns up in the same frame every run.
+// date, and completes the online start at a fixed frame, so the ready flag turns up in the
+// same frame every run: on a real worker thread that the engine waits for, or inside that
+// frame's BeginFrame where the build has no threads, with the same log lines either way.
 class HeadlessServices final : public PlatformServices {
 public:
-    explicit HeadlessServices(std::string language = "English", int onlineReadyFrame = 3)
-        : _language(std::move(language)), _readyFrame(onlineReadyFrame) {}
+    enum class Completion { OnWorker, InFrame };
+    // A web build without pthreads aborts on starting a thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr Completion kDefaultCompletion = Completion::InFrame;
+#else
+    static constexpr Completion kDefaultCompletion = Completion::OnWorker;
+#endif
+
+    explicit HeadlessServices(std::string language = "English", int onlineReadyFrame = 3,
+                              Completion completion = kDefaultCompletion)
+        : _language(std::move(language)), _readyFrame(onlineReadyFrame), _completion(completion) {}
     ~HeadlessServices() override;
 
     bool OpenUrl(std::string_view uri) override {
@@ -154,6 +164,7 @@ public:
 private:
     std::string _language;
     int _readyFrame;
+    Completion _completion;
     int _frame = 0;
     Date _now{2026, 1, 1, 12, 0, 0};
     std::vector<std::string> _opened;
@@ -162,6 +173,7 @@ private:
     TaskStatus _outcome = TaskStatus::Completed;
     std::atomic<OnlineServicesState> _state{OnlineServicesState::Uninitialized};
     std::thread _worker;
+    std::function<void(TaskStatus)> _pending;  // the start's continuation, when completed in frame
     std::mutex _mutex;
     std::condition_variable _gate;
     bool _released = false;
