@@ -70,7 +70,7 @@ target_link_libraries(tiltmaze_app PUBLIC tiltmaze_game
   tiltmaze_backend_sqlite tiltmaze_backend_sdl tiltmaze_backend_linux tiltmaze_backend_gl
   tiltmaze_backend_imgui tiltmaze_backend_openal tiltmaze_backend_headless)
 
-set(web_link_flags -sALLOW_MEMORY_GROWTH=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal)
+set(web_link_flags -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=ccall -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal)
 
 # The page: its content preloaded into the virtual file system, fetched as one cached file.
 add_executable(tiltmaze_web src/app/web/WebMain.cpp)

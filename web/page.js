@@ -9,6 +9,7 @@
   var start = document.getElementById("start");
   var tap = document.getElementById("tap");
   var started = false;
+  var canvasEl = document.getElementById("canvas");
   var wakeLock = null;
   var wantAwake = false;
 
@@ -51,12 +52,47 @@
   }
   document.addEventListener("visibilitychange", updateWakeLock);
 
+  // The game's text field is drawn in the canvas; the phone's keyboard comes only for a real
+  // input element. While the game edits its field, this hidden one has the focus and hands
+  // each change on: a lone space stays in it, so that Backspace on an empty field is seen.
+  var typing = document.getElementById("typing");
+  var kKeep = " ";
+  function typeKey(which) { Module.ccall("tiltmaze_type_key", null, ["number"], [which]); }
+  typing.addEventListener("input", function () {
+    var value = typing.value;
+    if (value.length < kKeep.length) typeKey(1);
+    else if (value.length > kKeep.length) Module.ccall("tiltmaze_type_text", null, ["string"], [value.slice(kKeep.length)]);
+    typing.value = kKeep;
+  });
+  ["keydown", "keypress", "keyup"].forEach(function (type) {
+    typing.addEventListener(type, function (e) {
+      // The game hears these keys from here only, not a second time through the window.
+      e.stopPropagation();
+      if (type !== "keydown") return;
+      if (e.key === "Enter") { e.preventDefault(); typeKey(0); }
+      else if (e.key === "Escape") { e.preventDefault(); typeKey(2); }
+    });
+  });
+  function focusTyping() {
+    if (document.activeElement === typing) return;
+    typing.value = kKeep;
+    typing.focus({preventScroll: true});
+  }
+  // iOS opens the keyboard only for a focus given inside the tap's own handler.
+  canvasEl.addEventListener("touchend", function (e) {
+    var t = e.changedTouches && e.changedTouches[0];
+    if (!t || !started) return;
+    var box = canvasEl.getBoundingClientRect();
+    if (Module.ccall("tiltmaze_text_field_at", "number", ["number", "number"],
+                     [(t.clientX - box.left) / box.width, (t.clientY - box.top) / box.height])) focusTyping();
+  }, {passive: true});
+
   tap.addEventListener("click", function () {
     askForMotion().then(function () {
       start.classList.add("hidden");
       goFullScreen();
       resumeSound();
-      document.getElementById("canvas").focus();
+      canvasEl.focus();
     });
   });
   // Any later touch also wakes sound, in case the browser suspended it again.
@@ -64,7 +100,7 @@
   document.addEventListener("mousedown", resumeSound);
 
   window.Module = {
-    canvas: document.getElementById("canvas"),
+    canvas: canvasEl,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) {
@@ -78,6 +114,10 @@
       fill.style.width = "100%";
       loading.classList.add("hidden");
       start.classList.remove("hidden");
+    },
+    setTyping: function (on) {
+      if (on) focusTyping();
+      else if (document.activeElement === typing) { typing.blur(); canvasEl.focus(); }
     },
     // The game asks to keep the screen on while a level runs.
     setScreenAwake: function (awake) {

@@ -270,7 +270,9 @@ struct SceneRenderer::Impl {
                                               : scene_shaders::Defines(static_cast<Surface>(index));
             ok = programs[i].Build(scene_shaders::Vertex(), scene_shaders::Fragment(), defines, gles, error);
         }
-        if (ok && index != kBakeProgram) ok = programs[i].BindBlock("Frame", kFrameBinding);
+        // std140 blocks count as used even where a program reads nothing of them, and WebGL
+        // refuses to draw while such a block has no buffer: every program gets the binding.
+        if (ok) ok = programs[i].BindBlock("Frame", kFrameBinding);
         if (ok) {
             programs[i].Use();
             GLint wood = glGetUniformLocation(programs[i].Id(), "uWood");
@@ -650,6 +652,7 @@ struct SceneRenderer::Impl {
             glDisable(GL_BLEND);
             glDisable(GL_CULL_FACE);
             GlProgram& bake = programs[kBakeProgram];
+            glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, ubo);
             bake.Use();
             currentProgram = kBakeProgram;
             glUniform4f(glGetUniformLocation(bake.Id(), "uBakeArea"), woodArea[0], woodArea[1], woodArea[2],

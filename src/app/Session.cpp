@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cxxabi.h>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "app/FrameStats.h"
 #include "app/GameSetup.h"
 #include "app/GameWindow.h"
+#include "app/SessionTargets.h"
 #include "core/GameManager.h"
 #include "headless/HeadlessBackends.h"
 #include "level/LevelFile.h"
@@ -30,7 +30,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 #include "sdl/SdlInput.h"
-#include "ui/Buttons.h"
 #include "ui/GUIRoot.h"
 
 namespace app {
@@ -71,34 +70,6 @@ bool ToFloat(const std::string& s, float& out) {
     return value.has_value();
 }
 
-// The class name of a component, without its namespace ("Go_Select").
-std::string ClassName(const Component& c) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(c).name();
-    std::free(demangled);
-    auto colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
-
-bool Clickable(const GameObject& go) {
-    if (!go.ActiveInHierarchy()) return false;
-    auto* touch = go.GetComponent<TouchCollider>();
-    if (!touch || !touch->Enabled()) return false;
-    auto* button = go.GetComponent<UIButton>();
-    return !button || (button->Enabled() && button->Interactable());
-}
-
-// Every live object, in creation order, that passes the test.
-template <class Pred>
-GameObject* FirstObject(Pred pred) {
-    std::vector<Component*> all;
-    FindObjectsOfType<Component>(all);
-    for (Component* c : all)
-        if (pred(c->gameObject(), *c)) return &c->gameObject();
-    return nullptr;
-}
-
 class Runner {
 public:
     Runner(const SessionOptions& options, Engine& engine, HeadlessInput& input, SdlWindow* window)
@@ -120,17 +91,12 @@ public:
                 return "seconds needs a number from 0 to 86400";
             RunFrames(static_cast<int>(std::lround(x * 60.0)));
         } else if (c == "tap") {
-            GameObject* target = FirstObject([&](GameObject& go, Component& comp) {
-                return Clickable(go) && (go.Name() == a[0] || ClassName(comp) == a[0]);
-            });
+            GameObject* target = ClickableNamed(a[0]);
             if (!target) return fmt::format("no active, clickable button \"{}\"", a[0]);
             UISystem::Click(*target);
         } else if (c == "tap-level") {
             if (!ToInt(a[0], n)) return "tap-level needs a level index";
-            GameObject* target = FirstObject([&](GameObject& go, Component& comp) {
-                auto* b = dynamic_cast<tiltmaze::Level_Button*>(&comp);
-                return b && b->myId == n && Clickable(go);
-            });
+            GameObject* target = ClickableLevelButton(n);
             if (!target) return fmt::format("no active level button {}", n);
             UISystem::Click(*target);
         } else if (c == "type") {
@@ -156,9 +122,7 @@ public:
             if (!ToFloat(a[0], x) || !ToFloat(a[1], y) || !ToFloat(a[2], z)) return "tilt needs three numbers";
             _input.SetAcceleration({x, y, z});
         } else if (c == "drag-start" || c == "drag" || c == "drag-end") {
-            GameObject* area = FirstObject([](GameObject& go, Component& comp) {
-                return go.ActiveInHierarchy() && dynamic_cast<UIDragArea*>(&comp) != nullptr;
-            });
+            GameObject* area = ActiveDragArea();
             if (!area) return "no active drag area";
             bool ok = true;
             if (c == "drag-start") ok = UISystem::BeginDrag(*area);
