@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice: a normal
-# build with warnings as errors, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# build with warnings as errors, then an AddressSanitizer + UndefinedBehaviorSanitizer build;
+# then the browser build, checked against the normal one and played in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +18,7 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset asan --parallel "$jobs"
+
+echo "== web build"
+# The browser build, its traces against the desktop ones, and the page in Chromium.
+scripts/web.sh test

@@ -111,6 +111,8 @@
     },
     onGameStarted: function () {
       started = true;
+      // When the game's first frame is drawn, from the start of the page's navigation.
+      requestAnimationFrame(function () { Module.firstFrameAt = performance.now(); });
       fill.style.width = "100%";
       loading.classList.add("hidden");
       start.classList.remove("hidden");

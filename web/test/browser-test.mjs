@@ -13,7 +13,7 @@ if (!url) {
 const chromeArgs = [
   "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
   "--disable-background-networking", "--disable-component-update", "--disable-default-apps",
-  "--disable-sync", "--no-first-run", "--mute-audio", "--autoplay-policy=no-user-gesture-required",
+  "--disable-sync", "--no-first-run", "--mute-audio",
 ];
 // Chromium's sandbox refuses to run as root; CI machines run the tests as root.
 if (process.getuid && process.getuid() === 0) chromeArgs.push("--no-sandbox");
@@ -86,12 +86,15 @@ async function motion(page, x, y, z) {
   }, x, y, z);
 }
 
+let firstFrameMs = 0;
 async function open(page) {
   trace.length = 0;
   const t0 = Date.now();
   await page.goto(url + (url.includes("?") ? "&" : "?") + "trace", { waitUntil: "load" });
   await page.waitForSelector("#tap", { visible: true, timeout: 60000 });
   const startedMs = Date.now() - t0;
+  await page.waitForFunction(() => Module.firstFrameAt > 0);
+  firstFrameMs = await page.evaluate(() => Module.firstFrameAt);
   await page.tap("#tap");
   await page.waitForSelector("#start", { hidden: true });
   return startedMs;
@@ -101,9 +104,12 @@ const page = await browser.newPage();
 watch(page);
 try {
   const firstMs = await open(page);
-  console.log(`the game started ${firstMs} ms after the page was asked for`);
+  console.log(`the first frame ${firstFrameMs.toFixed(0)} ms after the page was asked for (${firstMs} ms to the tap screen)`);
   await waitFor("the age check", () => seen(screen("Age_Check")));
   check(true, "the age check shows");
+  const sound = await page.evaluate(() => typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx
+    ? AL.currentCtx.audioCtx.state : "no OpenAL context");
+  check(sound === "running", `the tap started the sound (${sound})`);
 
   // The age, typed into the game's own field.
   await tap(page, "Input_Age");
@@ -152,7 +158,7 @@ try {
   await open(page);
   await waitFor("the title after the reload", () => seen(screen("Title")) || seen(screen("Age_Check")));
   check(seen(screen("Title")) && !seen(screen("Age_Check")), "after a reload the age is still known: the title shows");
-  check(seen(stored("Age")) === false || !seen(stored("Age", -1)), "the kept age is not reset");
+  check(seen(stored("PlayCounter", 2)), "the play counter goes on from the kept one");
 
   check(problems.length === 0, `no errors in the page${problems.length ? ": " + problems.join(" | ") : ""}`);
 } catch (error) {
