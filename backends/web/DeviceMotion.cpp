@@ -9,8 +9,6 @@ namespace engine {
 
 namespace {
 
-constexpr double kStandardGravity = 9.80665;
-
 EM_JS(int, ScreenAngle, (), {
     if (screen.orientation && typeof screen.orientation.angle === "number") return screen.orientation.angle;
     if (typeof window.orientation === "number") return window.orientation;
@@ -43,20 +41,5 @@ void DeviceMotion::Receive(double x, double y, double z) {
 }
 
 std::optional<Vector3> DeviceMotion::Read(double) { return _last; }
-
-std::optional<Vector3> DeviceMotion::ToScreen(double x, double y, double z, int screenAngle, bool inverted) {
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return std::nullopt;
-    double sign = inverted ? -1.0 : 1.0;
-    x *= sign / kStandardGravity;
-    y *= sign / kStandardGravity;
-    z *= sign / kStandardGravity;
-    // The page turned by the angle shows the device's axes turned back by it.
-    switch (((screenAngle % 360) + 360) % 360) {
-        case 90: return Vector3{static_cast<float>(-y), static_cast<float>(x), static_cast<float>(z)};
-        case 180: return Vector3{static_cast<float>(-x), static_cast<float>(-y), static_cast<float>(z)};
-        case 270: return Vector3{static_cast<float>(y), static_cast<float>(-x), static_cast<float>(z)};
-        default: return Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-    }
-}
 
 }  // namespace engine

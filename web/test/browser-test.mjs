@@ -128,13 +128,14 @@ try {
   await waitFor("level 1 running", () => seen((l) => l.kind === "level" && l.event === "run"));
   check(true, "level 1 runs");
 
-  // Level, then tilted towards the screen's right and bottom: the marble must roll.
+  // Held flat, then with its right edge lowered (the standard reads the push that holds the
+  // phone up): the marble must roll to the right.
   for (let i = 0; i < 30; i++) { await motion(page, 0, 0, 9.81); await new Promise((r) => setTimeout(r, 16)); }
   const before = await ball(page);
-  for (let i = 0; i < 90; i++) { await motion(page, 3.5, -3.5, 8.5); await new Promise((r) => setTimeout(r, 16)); }
+  for (let i = 0; i < 90; i++) { await motion(page, -3.5, 0, 9.16); await new Promise((r) => setTimeout(r, 16)); }
   const after = await ball(page);
-  const moved = before && after ? Math.hypot(after[0] - before[0], after[2] - before[2]) : 0;
-  check(moved > 0.5, `the marble rolls with the tilt (${moved.toFixed(2)} units)`);
+  const rolled = before && after ? after[0] - before[0] : 0;
+  check(rolled > 0.5, `the marble rolls to the right with the phone's right edge lowered (${rolled.toFixed(2)} units)`);
 
   const fps = await page.evaluate(() => new Promise((resolve) => {
     let frames = 0;
@@ -159,6 +160,14 @@ try {
   await waitFor("the title after the reload", () => seen(screen("Title")) || seen(screen("Age_Check")));
   check(seen(screen("Title")) && !seen(screen("Age_Check")), "after a reload the age is still known: the title shows");
   check(seen(stored("PlayCounter", 2)), "the play counter goes on from the kept one");
+
+  // After the first visit the service worker has the whole game: it starts with no network.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await page.setOfflineMode(true);
+  await open(page);
+  await waitFor("the title offline", () => seen(screen("Title")));
+  check(true, "the game starts offline from the service worker's cache");
+  await page.setOfflineMode(false);
 
   check(problems.length === 0, `no errors in the page${problems.length ? ": " + problems.join(" | ") : ""}`);
 } catch (error) {
