@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <png.h>
 
-// Only the JPEG half of stb: PNG stays with libpng. Static, so that no copy of stb another
-// library brings along (Dear ImGui's) meets ours at link time.
+// Only the JPEG half of stb: PNG stays with libpng. Static, so that ours and Debian's whole
+// libstb, which Dear ImGui links in, never stand in for each other.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_JPEG
@@ -29,10 +29,15 @@ constexpr std::array<unsigned char, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r
 constexpr std::array<unsigned char, 3> kJpegSignature = {0xff, 0xd8, 0xff};
 
 std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size < 0 || !in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = fmt::format("{}: cannot read the picture ({})", file.string(), ec.message());
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes(size);
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
         error = fmt::format("{}: cannot read the picture", file.string());
         return std::nullopt;
     }
@@ -61,6 +66,28 @@ std::vector<std::uint8_t> WithoutAlpha(const std::vector<std::uint8_t>& rgba) {
     return rgb;
 }
 
+std::optional<Image> DecodePng(const std::vector<unsigned char>& bytes, const std::filesystem::path& file,
+                               std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        error = fmt::format("{}: cannot read the picture ({})", file.string(), png.message);
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+        error = fmt::format("{}: cannot read the picture ({})", file.string(), png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return image;
+}
+
 std::optional<Image> DecodeJpeg(const std::vector<unsigned char>& bytes, const std::filesystem::path& file,
                                 std::string& error) {
     int width = 0, height = 0, channels = 0;
@@ -83,30 +110,15 @@ std::optional<Image> Image::Load(const std::filesystem::path& file, std::string&
     std::optional<std::vector<unsigned char>> bytes = ReadFile(file, error);
     if (!bytes) return std::nullopt;
     if (StartsWith(*bytes, kJpegSignature)) return DecodeJpeg(*bytes, file, error);
-    if (StartsWith(*bytes, kPngSignature)) return LoadPng(file, error);
+    if (StartsWith(*bytes, kPngSignature)) return DecodePng(*bytes, file, error);
     error = fmt::format("{}: cannot read the picture (neither a PNG nor a JPEG)", file.string());
     return std::nullopt;
 }
 
 std::optional<Image> Image::LoadPng(const std::filesystem::path& file, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.string().c_str())) {
-        error = fmt::format("{}: cannot read the picture ({})", file.string(), png.message);
-        return std::nullopt;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    Image image;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
-        error = fmt::format("{}: cannot read the picture ({})", file.string(), png.message);
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    return image;
+    std::optional<std::vector<unsigned char>> bytes = ReadFile(file, error);
+    if (!bytes) return std::nullopt;
+    return DecodePng(*bytes, file, error);
 }
 
 std::optional<Image> Image::LoadJpeg(const std::filesystem::path& file, std::string& error) {
