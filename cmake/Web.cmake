@@ -26,7 +26,7 @@ target_include_directories(tiltmaze_web_gl SYSTEM INTERFACE "${CMAKE_SOURCE_DIR}
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 add_library(tiltmaze_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(tiltmaze_engine PUBLIC src)
-target_link_libraries(tiltmaze_engine PUBLIC tiltmaze_web_headers PRIVATE web::png web::zlib)
+target_link_libraries(tiltmaze_engine PUBLIC tiltmaze_web_headers PRIVATE web::png web::zlib web::stb)
 
 function(tiltmaze_backend name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "OBJECT" "" "LIBS")

@@ -80,7 +80,7 @@ std::optional<Layer> LayerOfFile(const fs::path& relative) {
 }
 
 // The layer of what a file includes, or nullopt for the standard library and the libraries
-// every layer may use (fmt, toml++, libpng, POSIX).
+// every layer may use (fmt, toml++, libpng, stb, POSIX).
 std::optional<Layer> LayerOfInclude(const fs::path& root, const fs::path& file, const Include& inc) {
     if (!inc.angled) {
         // A header beside the including file is that file's own layer's.

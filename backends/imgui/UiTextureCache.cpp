@@ -44,11 +44,17 @@ const UiTextureCache::Texture& UiTextureCache::Get(std::string_view path, double
     Entry& entry = it->second;
     if (entry.texture.id || now - entry.checked < kRetrySeconds) return entry.texture;
     entry.checked = now;
-    std::filesystem::path file = Content::PathOf(std::string(path) + ".png");
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return entry.texture;
+    // Opaque pictures (the level previews) are stored as JPEG, the others as PNG.
+    std::filesystem::path file;
+    for (const char* extension : {".jpg", ".png"}) {
+        std::error_code ec;
+        file = Content::PathOf(std::string(path) + extension);
+        if (std::filesystem::exists(file, ec)) break;
+        file.clear();
+    }
+    if (file.empty()) return entry.texture;
     std::string error;
-    std::optional<Image> image = Image::LoadPng(file, error);
+    std::optional<Image> image = Image::Load(file, error);
     if (!image || image->Empty()) {
         if (!entry.warned) Debug::Warning(fmt::format("UI picture {}: {}", path, error.empty() ? "empty image" : error));
         entry.warned = true;

@@ -1,5 +1,5 @@
 // GL textures for UITexture resource paths ("previews/level10" is the content's
-// previews/level10.png), each loaded once.
+// previews/level10.jpg, or .png), each loaded once.
 #pragma once
 
 #include <map>

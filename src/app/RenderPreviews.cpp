@@ -42,8 +42,8 @@ int RunRenderPreviews(const std::vector<std::string>& names, const std::filesyst
             status = 1;
             continue;
         }
-        std::filesystem::path file = directory / (name + ".png");
-        if (!screen->Capture().SavePng(file, error)) {
+        std::filesystem::path file = directory / (name + ".jpg");
+        if (!screen->Capture().SaveJpeg(file, kPreviewQuality, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             status = 1;
             continue;

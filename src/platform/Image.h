@@ -1,5 +1,5 @@
-// Pixels in memory: what a screenshot or a level preview holds, and the PNG files they
-// are stored as.
+// Pixels in memory: what a screenshot or a level preview holds, and the PNG and JPEG files
+// they are stored as.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,14 @@ struct Image {
     bool Empty() const { return width <= 0 || height <= 0; }
     const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
 
+    // A PNG or a JPEG, told apart by the file's first bytes, not its name.
+    static std::optional<Image> Load(const std::filesystem::path& file, std::string& error);
     static std::optional<Image> LoadPng(const std::filesystem::path& file, std::string& error);
+    static std::optional<Image> LoadJpeg(const std::filesystem::path& file, std::string& error);
+
     bool SavePng(const std::filesystem::path& file, std::string& error) const;
+    // Drops alpha: for opaque pictures. `quality` from 1 to 100.
+    bool SaveJpeg(const std::filesystem::path& file, int quality, std::string& error) const;
 };
 
 }  // namespace engine

@@ -243,6 +243,10 @@ TEST_F(UiRendererTest, APictureThatIsNotThereShowsThePlaceholderAndOneThatIsShow
     for (int i = 0; i < 16; ++i) red.rgba[i * 4] = red.rgba[i * 4 + 3] = 255;
     std::string error;
     ASSERT_TRUE(red.SavePng(dir / "red.png", error)) << error;
+    // The level previews are JPEG: the same resource path, found under the other name.
+    Image blue{16, 16, std::vector<std::uint8_t>(1024, 0)};
+    for (int i = 0; i < 256; ++i) blue.rgba[i * 4 + 2] = blue.rgba[i * 4 + 3] = 255;
+    ASSERT_TRUE(blue.SaveJpeg(dir / "blue.jpg", 85, error)) << error;
     Build(fmt::format(R"(
 [[node]]
 path = "UI/Missing"
@@ -252,8 +256,12 @@ texture = {{ path = "previews/no-such-level", size = [300, 200] }}
 path = "UI/There"
 position = [0, -200]
 texture = {{ path = "{}", size = [300, 200] }}
+[[node]]
+path = "UI/ThereAsJpeg"
+position = [0, -480]
+texture = {{ path = "{}", size = [300, 200] }}
 )",
-                      (dir / "red").generic_string()));
+                      (dir / "red").generic_string(), (dir / "blue").generic_string()));
     Image shot = ui.Shot();
     fs::remove_all(dir);
     // The card: light and cool, not the black behind it.
@@ -263,6 +271,9 @@ texture = {{ path = "{}", size = [300, 200] }}
     Px picture = At(shot, 180, 320 + 100);
     EXPECT_EQ(picture.r, 255);
     EXPECT_LT(picture.g, 10);
+    Px jpeg = At(shot, 180, 320 + 240);
+    EXPECT_GT(jpeg.b, 240);
+    EXPECT_LT(jpeg.r + jpeg.g, 20);
 }
 
 // A text field like the age check's.
