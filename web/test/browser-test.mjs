@@ -1,7 +1,7 @@
 // Plays the served browser build in Debian's Chromium, headless, with WebGL 2 on SwiftShader:
 // through the age check to level 1 with real pointer taps, tilts the board with DeviceMotion
 // events and sees the marble roll, reloads and finds the progress kept.
-// Usage: node browser-test.mjs URL [SCREENSHOT.png]
+// Usage: node browser-test.mjs URL [SCREENSHOT.png]; DEVICE_PIXEL_RATIO=2 for a sharper phone.
 import puppeteer from "puppeteer-core";
 
 const [url, screenshot] = process.argv.slice(2);
@@ -22,7 +22,8 @@ const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
   args: chromeArgs,
   // A phone held upright.
-  defaultViewport: { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+  defaultViewport: { width: 390, height: 844, deviceScaleFactor: Number(process.env.DEVICE_PIXEL_RATIO || 1),
+                     isMobile: true, hasTouch: true },
 });
 
 let failed = false;
