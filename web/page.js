@@ -123,7 +123,7 @@
     },
     // The game asks to keep the screen on while a level runs.
     setScreenAwake: function (awake) {
-      wantAwake = !!awake;
+      wantAwake = Module.screenAwake = !!awake;
       updateWakeLock();
     },
     onAbort: function (what) { status.textContent = "The game stopped: " + what; loading.classList.remove("hidden"); }

@@ -128,6 +128,7 @@ try {
   await tap(page, "Btn_Start");
   await waitFor("level 1 running", () => seen((l) => l.kind === "level" && l.event === "run"));
   check(true, "level 1 runs");
+  check(await page.evaluate(() => Module.screenAwake === true), "the running level asks to keep the screen on");
 
   // Held flat, then with its right edge lowered (the standard reads the push that holds the
   // phone up): the marble must roll to the right.
