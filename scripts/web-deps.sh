@@ -3,6 +3,7 @@
 # Debian packages the desktop build links, into build-web/deps/prefix. Reruns only what changed.
 # Usage: scripts/web-deps.sh [--clean]
 set -euo pipefail
+source "$(dirname "$0")/lib/packages.sh"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-web/deps"
 src="$out/src"
@@ -61,17 +62,7 @@ packages=(
   emscripten binaryen build-essential cmake ninja-build dpkg-dev tcl
   libsdl2-dev libbullet-dev libsqlite3-dev libimgui-dev libstb-dev libpng-dev zlib1g-dev
 )
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt_update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # Fetches the source package behind an installed binary package, at the installed version,
 # or at the main suite's when the archive no longer serves that one. Sets tree[] and version[].

@@ -4,6 +4,7 @@
 # `node ARGS...` runs the node build with the arguments of build/bin/tiltmaze, and `test`
 # checks the web build against the desktop one and plays it in Chromium.
 set -euo pipefail
+source "$(dirname "$0")/lib/packages.sh"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
@@ -77,10 +78,8 @@ web_test() {
   fi
 
   echo "== the page in Chromium"
-  if ! command -v chromium >/dev/null; then
-    local sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq chromium >/dev/null
-  fi
+  install_missing chromium
+  command -v npm >/dev/null || install_missing npm
   # puppeteer-core drives the system's Chromium: it downloads no browser of its own.
   (cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
   local port

@@ -1,0 +1,15 @@
+# One target per backend: its own sources, the engine and its own library. Its public
+# headers are in include/<name>/; everything else in its folder is its own.
+function(tiltmaze_backend name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "OBJECT" "" "LIBS")
+  file(GLOB sources CONFIGURE_DEPENDS backends/${name}/*.cpp)
+  if(ARG_OBJECT)
+    add_library(tiltmaze_backend_${name} OBJECT ${sources})
+  else()
+    add_library(tiltmaze_backend_${name} STATIC ${sources})
+  endif()
+  if(EXISTS ${CMAKE_SOURCE_DIR}/backends/${name}/include)
+    target_include_directories(tiltmaze_backend_${name} PUBLIC backends/${name}/include)
+  endif()
+  target_link_libraries(tiltmaze_backend_${name} PUBLIC tiltmaze_engine PRIVATE ${ARG_LIBS})
+endfunction()
