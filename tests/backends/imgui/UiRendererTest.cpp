@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/CheckLevels.h"
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
 #include "headless/HeadlessBackends.h"
@@ -355,8 +356,11 @@ protected:
             : ui(width, height, std::make_unique<HeadlessServices>(language)) {
             Engine& engine = *ui.engine;
             if (age) engine.Store().SetInt("Age", *age);
-            // Some progress, so the selection shows lit and empty stars.
-            engine.Store().SetString("Stars", "3x2x1x3x0x2x1x0x0x0x0x0x0x0x0x0x0x0");
+            // Some progress, so the selection shows lit and empty stars: one entry per level,
+            // as a list of another length is read as an older catalogue's.
+            std::string stars = "3x2x1x3x0x2x1";
+            for (std::size_t i = 7; i < app::LevelFileNames().size(); ++i) stars += "x0";
+            engine.Store().SetString("Stars", stars);
             tiltmaze::SetUpGame();
             tiltmaze::LaunchGame();
             engine.RunFrames(120);
