@@ -85,16 +85,11 @@ void LevelProgress::ReadLevelStars(GameData& data) {
         UpdateStarsInGroups(data);
         return;
     }
-    // A shorter list dates from before a group of six levels was put in front, so every
-    // stored entry moves six places up. A stored entry keeps its value even when it lands
-    // in the last six places; only places the old list did not reach start there as -1.
-    _levelStars.assign(count, 0);
-    for (std::size_t i = 6; i < count; ++i) {
-        if (i - 6 < parts)
-            _levelStars[i] = stored[i - 6];
-        else if (i + 6 >= count)
-            _levelStars[i] = -1;
-    }
+    // A shorter list was written while the catalogue was shorter. Levels are only ever
+    // appended to it, so every stored entry keeps its place, and the levels added since
+    // start as a fresh list has them (the groups the stars open are opened on writing).
+    _levelStars = std::move(stored);
+    for (std::size_t i = parts; i < count; ++i) _levelStars[i] = FreshStar(i);
     WriteStars(data);
 }
 

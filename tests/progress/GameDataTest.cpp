@@ -271,10 +271,11 @@ TEST_F(GameDataTest, StoredListsAreReadBack) {
          {3, 0, 2, 0, 0, 0, 1, 2, -1, 1, 0, 0}, false},
         {"stars out of range count as the nearest end", 12, "Stars", "999999x-5x2x0x0x0x4x-2x-1x1x0x0",
          {3, -1, 2, 0, 0, 0, 3, -1, -1, 1, 0, 0}, false},
-        {"short star list moves six places up", 20, "Stars", "3x3x2x1x0x0x-1x-1",
-         {0, 0, 0, 0, 0, 0, 3, 3, 2, 1, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1}, true},
-        {"a moved star list keeps every stored entry", 20, "Stars", "3x3x2x1x0x0x1x1x1x1x1x1x2x2",
-         {0, 0, 0, 0, 0, 0, 3, 3, 2, 1, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2}, true},
+        // A longer catalogue than the one the list was written for: the levels were appended.
+        {"a short star list keeps its places and the new levels start shut", 20, "Stars", "3x3x2x1x0x0x-1x-1",
+         {3, 3, 2, 1, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, true},
+        {"stars enough in the old levels open the first new group", 20, "Stars", "3x3x2x1x3x1x3x3x3x3x1x0x2x2",
+         {3, 3, 2, 1, 3, 1, 3, 3, 3, 3, 1, 0, 2, 2, 0, 0, 0, 0, -1, -1}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
