@@ -287,6 +287,21 @@ void SetUpGame() {
 
 void LaunchGame() { Scenes::Load("Loader", LoadMode::Single); }
 
+bool LaunchAtLevel(std::string_view name, std::string& error) {
+    int index = LevelIndex(name);
+    if (index < 0) {
+        error = "no level \"" + std::string(name) + "\" in the level catalogue (content/settings.toml)";
+        return false;
+    }
+    if (!Scenes::Exists(name)) {
+        error = "no level file levels/" + std::string(name) + ".toml";
+        return false;
+    }
+    GameManager::OpenAtStart = index;
+    Scenes::Load("Main", LoadMode::Single);
+    return true;
+}
+
 void LaunchToTitle(engine::Engine& engine) {
     engine.Store().SetInt("Age", 30);
     SetUpGame();

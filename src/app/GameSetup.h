@@ -2,6 +2,7 @@
 // and launches it the way a player's start does: the loader scene first.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -14,6 +15,11 @@ namespace tiltmaze {
 void ResetGameStatics();
 void SetUpGame();
 void LaunchGame();
+// A level designer's launch: straight into the main scene and on to the start screen of
+// the level of that name, with no loader wait, title or age check, and nothing written to
+// the saved data for it. False with `error` when no level of that name is in the catalogue
+// or has a file. Call after SetUpGame.
+bool LaunchAtLevel(std::string_view name, std::string& error);
 
 // The game as tools, checks and benchmarks want it: set up with an adult's age already
 // saved, launched, and run until the title shows.

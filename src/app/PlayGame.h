@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace app {
 
@@ -11,6 +12,9 @@ struct PlayOptions {
     std::filesystem::path dataDir;  // empty: the XDG data directory
     int width = 0, height = 0;      // 0: fit to the display
     bool verbose = false;
+    std::string level;       // open this level's start screen straight away (empty: the title)
+    bool watch = false;      // with a level: restart it whenever its file is saved
+    bool recordRoute = false;  // with a level: a won run's route goes into the level's file
 };
 
 int RunGame(const PlayOptions& options);

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     bool frameStats = false;
     int width = 0, height = 0;
     std::int64_t seed = app::SessionOptions::kDefaultSessionSeed;
+    std::string level;
+    bool watch = false, recordRoute = false;
     app.add_flag("--headless", headless, "Run without a window, at 60 simulated frames per second");
     app.add_flag("--verbose", verbose, "Print the debug log");
     app.add_option("--data-dir", dataDir, "Where saved data lives (default: the XDG data directory)");
@@ -44,6 +46,11 @@ int main(int argc, char** argv) {
     app.add_option("--height", height, "Window height in pixels")->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "The random seed of a scripted session (it is written to the trace)")
         ->check(CLI::NonNegativeNumber);
+    auto* levelOption = app.add_option("--level", level,
+                                       "Open this level's start screen at once (no title, no level selection)");
+    app.add_flag("--watch", watch, "With --level: restart the level whenever its file is saved")->needs(levelOption);
+    app.add_flag("--record-route", recordRoute, "With --level: write the route of a won run into the level's file")
+        ->needs(levelOption);
     app.add_flag("--demo", demo, "Run the engine's physics demo scene");
     app.add_option("--max-frames", maxFrames, "Stop the demo after this many frames")->check(CLI::PositiveNumber);
     auto* check = app.add_subcommand("check-levels", "Play every level's route headless and report time and stars");
@@ -84,7 +91,14 @@ int main(int argc, char** argv) {
         return app::RunSession(options);
     }
 
-    if (!demo) return app::RunGame({.dataDir = dataDir, .width = width, .height = height, .verbose = verbose});
+    if (!demo)
+        return app::RunGame({.dataDir = dataDir,
+                             .width = width,
+                             .height = height,
+                             .verbose = verbose,
+                             .level = level,
+                             .watch = watch,
+                             .recordRoute = recordRoute});
 
     if (verbose)
         engine::Debug::SetSink([](std::string_view line) {

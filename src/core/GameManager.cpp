@@ -73,6 +73,7 @@ void GameManager::ResetStatics() {
     EnvironmentScene = "LevelEnvironment";
     CurrentLevelTestMode = LevelTestModes::None;
     LoadedFromLevel = false;
+    OpenAtStart = -1;
     _instance = nullptr;
 }
 
@@ -88,7 +89,9 @@ void GameManager::SetState(States s) {
 void GameManager::Init() {
     Debug::Log(myName + " Init");
     OnEvent(Events::Init);
-    if (GameData::Instance()->Age() == -1)
+    if (OpenAtStart >= 0)
+        GUIRoot::Instance()->TriggerEvent("openLevel", OpenAtStart);
+    else if (GameData::Instance()->Age() == -1)
         OnEvent(Events::GoAgeCheck);
     else
         OnEvent(Events::GoTitle);

@@ -103,6 +103,9 @@ public:
     static inline std::string EnvironmentScene = "LevelEnvironment";
     static inline LevelTestModes CurrentLevelTestMode = LevelTestModes::None;
     static inline bool LoadedFromLevel = false;
+    // A launch that opens one level's start screen at once, with no title or age check
+    // (a level designer's): its catalogue index, or -1 for the player's way in.
+    static inline int OpenAtStart = -1;
     float waitTime = 0;
     float wait = 0;
 

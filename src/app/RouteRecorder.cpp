@@ -1,0 +1,276 @@
+#include "app/RouteRecorder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/LevelWatch.h"
+#include "core/GameManager.h"
+#include "level/LevelMain.h"
+#include "platform/Physics.h"
+#include "platform/Time.h"
+#include "ui/GUIRoot.h"
+
+namespace app {
+
+using Step = tiltmaze::LevelDefinition::RouteStep;
+
+namespace {
+
+float DistanceToLine(const RouteSample& p, const RouteSample& a, const RouteSample& b) {
+    float dx = b.x - a.x, dz = b.z - a.z;
+    float length2 = dx * dx + dz * dz;
+    float t = length2 > 0 ? ((p.x - a.x) * dx + (p.z - a.z) * dz) / length2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
+}
+
+// The indices of [first, last] that Ramer-Douglas-Peucker keeps, both ends included.
+void KeepTurns(const std::vector<RouteSample>& s, std::size_t first, std::size_t last, float tolerance,
+               std::vector<std::size_t>& kept) {
+    std::vector<std::pair<std::size_t, std::size_t>> todo{{first, last}};
+    std::vector<bool> keep(last - first + 1, false);
+    keep.front() = keep.back() = true;
+    while (!todo.empty()) {
+        auto [a, b] = todo.back();
+        todo.pop_back();
+        float farthest = 0;
+        std::size_t at = a;
+        for (std::size_t i = a + 1; i < b; ++i)
+            if (float d = DistanceToLine(s[i], s[a], s[b]); d > farthest) farthest = d, at = i;
+        if (farthest <= tolerance) continue;
+        keep[at - first] = true;
+        todo.push_back({a, at});
+        todo.push_back({at, b});
+    }
+    for (std::size_t i = first; i <= last; ++i)
+        if (keep[i - first]) kept.push_back(i);
+}
+
+float Round2(float v) { return std::round(v * 100) / 100; }
+
+Step To(const RouteSample& s) {
+    Step step;
+    step.kind = "to";
+    step.at = {Round2(s.x), Round2(s.z), 0};
+    step.ball = s.ball;
+    return step;
+}
+
+Step Wait(double seconds, int ball) {
+    Step step;
+    step.kind = "wait";
+    step.seconds = static_cast<float>(std::round(seconds * 10) / 10);
+    step.ball = ball;
+    return step;
+}
+
+bool IsRouteHeader(std::string_view line) {
+    std::string compact;
+    for (char c : line) {
+        if (c == '#') break;
+        if (c != ' ' && c != '\t' && c != '\r') compact += c;
+    }
+    return compact == "[[route]]";
+}
+
+// A table header: [name] or [[name]], with nothing but a comment after it.
+bool IsHeader(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos || line[i] != '[') return false;
+    std::size_t close = line.find(']', i);
+    if (close == std::string_view::npos) return false;
+    std::string_view name = line.substr(i + 1, close - i - 1);
+    if (!name.empty() && name.front() == '[') name.remove_prefix(1);
+    std::size_t start = name.find_first_not_of(" \t");
+    return start != std::string_view::npos && (std::isalpha(static_cast<unsigned char>(name[start])) || name[start] == '_');
+}
+
+bool IsCommentOrBlank(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t\r");
+    return i == std::string_view::npos || line[i] == '#';
+}
+
+}  // namespace
+
+std::vector<Step> ThinRoute(const std::vector<RouteSample>& samples, float tolerance) {
+    std::vector<Step> steps;
+    bool movedYet = false;
+    std::size_t begin = 0;
+    while (begin < samples.size()) {
+        // One ball's stretch of the run.
+        std::size_t end = begin;
+        while (end < samples.size() && samples[end].ball == samples[begin].ball) ++end;
+        int ball = samples[begin].ball;
+        // Its stops, each [from, to] by sample.
+        std::vector<std::pair<std::size_t, std::size_t>> stops;
+        for (std::size_t i = begin; i < end;) {
+            std::size_t j = i;
+            while (j + 1 < end &&
+                   std::hypot(samples[j + 1].x - samples[i].x, samples[j + 1].z - samples[i].z) < kStillRadius)
+                ++j;
+            if (j > i && samples[j].time - samples[i].time >= kShortestWait) stops.push_back({i, j});
+            i = j + 1;
+        }
+        // The moving pieces between the stops, each ending at a turn of its own.
+        std::size_t from = begin;
+        for (std::size_t k = 0; k <= stops.size(); ++k) {
+            std::size_t to = k < stops.size() ? stops[k].first : end - 1;
+            if (to > from) {
+                std::vector<std::size_t> kept;
+                KeepTurns(samples, from, to, tolerance, kept);
+                for (std::size_t n = 1; n < kept.size(); ++n) steps.push_back(To(samples[kept[n]]));
+                movedYet = true;
+            }
+            if (k == stops.size()) break;
+            auto [stopFrom, stopTo] = stops[k];
+            if (movedYet && stopTo + 1 < end) steps.push_back(Wait(samples[stopTo].time - samples[stopFrom].time, ball));
+            from = stopTo;
+        }
+        begin = end;
+    }
+    return steps;
+}
+
+std::string ReplaceRoute(std::string_view text, const std::vector<Step>& steps, bool withBall) {
+    std::string newline = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    std::string route;
+    for (const Step& s : steps) {
+        route += "[[route]]" + newline;
+        if (s.kind == "to")
+            route += fmt::format("to = [{:.2f}, {:.2f}]", s.at.x, s.at.z) + newline;
+        else if (s.kind == "wait")
+            route += fmt::format("wait = {:.1f}", s.seconds) + newline;
+        else if (s.kind == "wait-bolt-off")
+            route += fmt::format("wait_bolt_off = {}", s.index) + newline;
+        else if (s.kind == "wait-bolt-on")
+            route += fmt::format("wait_bolt_on = {}", s.index) + newline;
+        if (withBall) route += fmt::format("ball = {}", s.ball) + newline;
+    }
+
+    // The file by lines, each with its line end.
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    std::string out;
+    bool placed = false;
+    for (std::size_t i = 0; i < lines.size();) {
+        if (!IsRouteHeader(lines[i])) {
+            out += lines[i++];
+            continue;
+        }
+        // A step runs to the next header; the comments and blank lines just before that
+        // header belong to what follows.
+        std::size_t end = i + 1;
+        while (end < lines.size() && !IsHeader(lines[end])) ++end;
+        std::size_t keepFrom = end;
+        while (keepFrom > i + 1 && IsCommentOrBlank(lines[keepFrom - 1])) --keepFrom;
+        if (!placed) out += route;
+        placed = true;
+        for (std::size_t k = keepFrom; k < end; ++k) out += lines[k];
+        i = end;
+    }
+    if (!placed) {
+        if (!out.empty() && out.back() != '\n') out += newline;
+        if (!out.empty()) out += newline;
+        out += route;
+    }
+    return out;
+}
+
+bool WriteRoute(const std::string& name, const std::filesystem::path& file, const std::vector<Step>& steps,
+                std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot read the file";
+        return false;
+    }
+    std::stringstream old;
+    old << in.rdbuf();
+    in.close();
+    std::string before = old.str();
+    auto level = ReadLevelFile(name, file, error);
+    if (!level) return false;
+    std::string text = ReplaceRoute(before, steps, level->balls.size() > 1);
+
+    // Written beside the file and moved over it, so a watcher never reads half a file.
+    std::filesystem::path fresh = file;
+    fresh += ".route";
+    {
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            error = fresh.string() + ": cannot write the file";
+            return false;
+        }
+    }
+    auto written = ReadLevelFile(name, fresh, error);
+    if (!written || written->route.size() != steps.size()) {
+        if (written) error = file.string() + ": the new route did not read back whole";
+        std::error_code ec;
+        std::filesystem::remove(fresh, ec);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(fresh, file, ec);
+    if (ec) {
+        error = file.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+void RouteRecorder::Observe() {
+    tiltmaze::GUIRoot* gui = tiltmaze::GUIRoot::Instance();
+    tiltmaze::GameManager* gm = tiltmaze::GameManager::Instance();
+    if (!gui || !gm) return;
+    std::string screen = gui->state();
+    if (screen != _screen) {
+        // A run from the start, not a return from the pause or a restart at a checkpoint.
+        if (screen == "Level_Run" && _screen != "ingamepause" && gm->GameTimeSpent() == 0) {
+            _samples.clear();
+            _recording = true;
+            _lastTime = -1;
+        } else if (screen == "ingameFail" && _recording) {
+            _recording = false;
+            _note = "a ball was lost: this run's route is not kept; play the level from its start again";
+        }
+        _screen = screen;
+    }
+    if (!_recording) return;
+    if (gm->CurrentState() == tiltmaze::GameManager::States::WaitToShowResult) {
+        _recording = false;
+        _won = ThinRoute(_samples);
+        return;
+    }
+    tiltmaze::LevelMain* level = tiltmaze::LevelMain::Instance();
+    double now = engine::Time::GameTime();
+    if (!level || !level->IsRunning() || now == _lastTime) return;
+    _lastTime = now;
+    // The run steers the first ball still in play: not resting, not lost, not gone below.
+    for (int i = 0; i < level->BallCount(); ++i) {
+        engine::Rigidbody* ball = level->Ball(i);
+        if (!ball || !level->Available(i) || level->IsResting(i)) continue;
+        engine::Vector3 p = ball->Position();
+        if (p.y < -0.5f) continue;
+        _samples.push_back({now, i, p.x, p.z});
+        return;
+    }
+}
+
+std::optional<std::vector<Step>> RouteRecorder::TakeWon() { return std::exchange(_won, std::nullopt); }
+
+std::string RouteRecorder::TakeNote() { return std::exchange(_note, {}); }
+
+}  // namespace app
