@@ -32,6 +32,11 @@ void Autopilot::Steer(const LevelMain& level) {
         Vector3 p = ball->Position(), v = ball->Velocity();
         Vector3 flatV{v.x, 0, v.z};
         if (step.kind == "to") {
+            // A ball already in its goal (put away below the board) has nowhere left to go.
+            if (p.y < kGone) {
+                ++_step;
+                continue;
+            }
             Vector3 to{step.at.x, p.y, step.at.z};
             Vector3 d = to - p;
             float distance = d.Magnitude();

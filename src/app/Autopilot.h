@@ -29,6 +29,7 @@ public:
     // How close counts as "there", and the cruising speed (under the slowest speed limit).
     static constexpr float kArrive = 0.35f;
     static constexpr float kCruise = 2.2f;
+    static constexpr float kGone = -1.0f;  // a ball lower than this has left the board
 
 private:
     void Tilt(Vector3 push);

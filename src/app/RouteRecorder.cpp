@@ -56,10 +56,22 @@ void KeepTurns(const std::vector<RouteSample>& s, std::size_t first, std::size_t
 
 float Round2(float v) { return std::round(v * 100) / 100; }
 
-Step To(const RouteSample& s) {
+
+// The autopilot counts a point as reached 0.35 m before it and turns there; a point set
+// ahead along the ball's way by about as much makes it turn where the ball did.
+constexpr float kLead = 0.3f;
+// A goal's point: far enough past the rim that the ball rolls over the goal at speed.
+constexpr float kOvershoot = 0.6f;
+constexpr std::size_t kHeadingSamples = 6;  // the way is read over the last tenth of a second
+
+Step To(const std::vector<RouteSample>& samples, std::size_t at, std::size_t first, float ahead) {
+    const RouteSample& s = samples[at];
+    const RouteSample& before = samples[at > first + kHeadingSamples ? at - kHeadingSamples : first];
+    float dx = s.x - before.x, dz = s.z - before.z, length = std::hypot(dx, dz);
+    float f = length > 0.01f ? ahead / length : 0;
     Step step;
     step.kind = "to";
-    step.at = {Round2(s.x), Round2(s.z), 0};
+    step.at = {Round2(s.x + dx * f), Round2(s.z + dz * f), 0};
     step.ball = s.ball;
     return step;
 }
@@ -76,7 +88,7 @@ bool IsRouteHeader(std::string_view line) {
     std::string compact;
     for (char c : line) {
         if (c == '#') break;
-        if (c != ' ' && c != '\t' && c != '\r') compact += c;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') compact += c;
     }
     return compact == "[[route]]";
 }
@@ -94,7 +106,7 @@ bool IsHeader(std::string_view line) {
 }
 
 bool IsCommentOrBlank(std::string_view line) {
-    std::size_t i = line.find_first_not_of(" \t\r");
+    std::size_t i = line.find_first_not_of(" \t\r\n");
     return i == std::string_view::npos || line[i] == '#';
 }
 
@@ -126,10 +138,17 @@ std::vector<Step> ThinRoute(const std::vector<RouteSample>& samples, float toler
             if (to > from) {
                 std::vector<std::size_t> kept;
                 KeepTurns(samples, from, to, tolerance, kept);
-                for (std::size_t n = 1; n < kept.size(); ++n) steps.push_back(To(samples[kept[n]]));
+                for (std::size_t n = 1; n < kept.size(); ++n) steps.push_back(To(samples, kept[n], begin, kLead));
                 movedYet = true;
             }
-            if (k == stops.size()) break;
+            if (k == stops.size()) {
+                // A ball that left while rolling went into its goal: its last point is carried
+                // on along its way, so that the autopilot rolls in rather than braking at the rim.
+                bool rolledOn = stops.empty() || stops.back().second + 1 < end;
+                if (rolledOn && !steps.empty() && steps.back().kind == "to" && steps.back().ball == ball)
+                    steps.back() = To(samples, end - 1, begin, kOvershoot);
+                break;
+            }
             auto [stopFrom, stopTo] = stops[k];
             if (movedYet && stopTo + 1 < end) steps.push_back(Wait(samples[stopTo].time - samples[stopFrom].time, ball));
             from = stopTo;
@@ -171,11 +190,12 @@ std::string ReplaceRoute(std::string_view text, const std::vector<Step>& steps, 
             continue;
         }
         // A step runs to the next header; the comments and blank lines just before that
-        // header belong to what follows.
+        // header belong to what follows, unless that is another step of the old route.
         std::size_t end = i + 1;
         while (end < lines.size() && !IsHeader(lines[end])) ++end;
         std::size_t keepFrom = end;
-        while (keepFrom > i + 1 && IsCommentOrBlank(lines[keepFrom - 1])) --keepFrom;
+        bool routeGoesOn = end < lines.size() && IsRouteHeader(lines[end]);
+        while (!routeGoesOn && keepFrom > i + 1 && IsCommentOrBlank(lines[keepFrom - 1])) --keepFrom;
         if (!placed) out += route;
         placed = true;
         for (std::size_t k = keepFrom; k < end; ++k) out += lines[k];
@@ -242,6 +262,7 @@ void RouteRecorder::Observe() {
             _samples.clear();
             _recording = true;
             _lastTime = -1;
+            _tracked = -1;
         } else if (screen == "ingameFail" && _recording) {
             _recording = false;
             _note = "a ball was lost: this run's route is not kept; play the level from its start again";
@@ -258,15 +279,20 @@ void RouteRecorder::Observe() {
     double now = engine::Time::GameTime();
     if (!level || !level->IsRunning() || now == _lastTime) return;
     _lastTime = now;
-    // The run steers the first ball still in play: not resting, not lost, not gone below.
-    for (int i = 0; i < level->BallCount(); ++i) {
+    // The run steers the first ball still in play and not yet resting; once all rest, the
+    // last of them, so that its way onto its resting place is kept.
+    auto inPlay = [level](int i) {
         engine::Rigidbody* ball = level->Ball(i);
-        if (!ball || !level->Available(i) || level->IsResting(i)) continue;
-        engine::Vector3 p = ball->Position();
-        if (p.y < -0.5f) continue;
-        _samples.push_back({now, i, p.x, p.z});
-        return;
-    }
+        return ball && level->Available(i) && ball->Position().y > -0.5f;
+    };
+    int tracked = -1;
+    for (int i = 0; i < level->BallCount() && tracked < 0; ++i)
+        if (inPlay(i) && !level->IsResting(i)) tracked = i;
+    if (tracked < 0 && _tracked >= 0 && _tracked < level->BallCount() && inPlay(_tracked)) tracked = _tracked;
+    if (tracked < 0) return;
+    _tracked = tracked;
+    engine::Vector3 p = level->Ball(tracked)->Position();
+    _samples.push_back({now, tracked, p.x, p.z});
 }
 
 std::optional<std::vector<Step>> RouteRecorder::TakeWon() { return std::exchange(_won, std::nullopt); }

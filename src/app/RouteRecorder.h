@@ -22,11 +22,12 @@ struct RouteSample {
 // The route of a run's samples: for each stretch that steers one ball, the points where its
 // path turns by more than `tolerance` metres (Ramer-Douglas-Peucker), with a wait wherever
 // it stood still for kShortestWait or longer. The run's first stop, before anything moved,
-// is the player making up their mind and is left out.
+// is the player making up their mind and is left out. Each point is set a little ahead
+// along the ball's way, where the autopilot needs it to turn as the ball did.
 std::vector<tiltmaze::LevelDefinition::RouteStep> ThinRoute(const std::vector<RouteSample>& samples,
                                                             float tolerance = 0.2f);
 constexpr double kShortestWait = 0.5;
-constexpr float kStillRadius = 0.05f;  // a ball that stays this close is standing still
+constexpr float kStillRadius = 0.1f;  // a ball that stays this close is standing still
 
 // The file's text with its [[route]] steps replaced by `steps`, written where the first old
 // step was (at the end when there was none); every other byte stays. `withBall` writes each
@@ -57,6 +58,7 @@ private:
     std::string _screen;
     bool _recording = false;
     double _lastTime = -1;
+    int _tracked = -1;
 };
 
 }  // namespace app

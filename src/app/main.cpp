@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
     auto* check = app.add_subcommand("check-levels", "Play every level's route headless and report time and stars");
     std::vector<std::string> levelNames;
     check->add_option("names", levelNames, "Levels to check (default: every level file)");
+    bool report = false;
+    check->add_flag("--report", report,
+                    "Also print each level's mechanisms, its route time against the borders and how near the route "
+                    "comes to a losing hole");
     auto* previews = app.add_subcommand("render-previews", "Draw each level from its camera into content/previews/");
     std::vector<std::string> previewNames;
     std::string previewDir;
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
     engine::Content::SetRoot(*content);
     if (previewDir.empty()) previewDir = engine::Content::PathOf("previews").string();
 
-    if (*check) return app::RunCheckLevels(levelNames);
+    if (*check) return app::RunCheckLevels(levelNames, report);
     if (*previews) return app::RunRenderPreviews(previewNames, previewDir);
 
     if (!script.empty()) {
