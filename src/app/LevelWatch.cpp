@@ -54,20 +54,19 @@ std::optional<tiltmaze::LevelDefinition> ReadLevelFile(const std::string& name, 
 }
 
 LevelWatch::LevelWatch(std::string name, std::filesystem::path file)
-    : _name(std::move(name)), _file(std::move(file)), _good(std::make_shared<std::optional<tiltmaze::LevelDefinition>>()) {}
+    : _name(std::move(name)), _file(std::move(file)), _versions(std::make_shared<Versions>()) {}
 
 void LevelWatch::Install() {
     std::error_code ec;
     _seen = std::filesystem::last_write_time(_file, ec);
     Read();
-    auto good = _good;
-    std::string file = _file.string();
-    Scenes::Register(_name, [good, file](std::string& error) {
-        if (!*good) {
-            error = file + ": no version of the file has loaded yet";
+    auto versions = _versions;
+    Scenes::Register(_name, [versions](std::string& error) {
+        if (!versions->good) {
+            error = versions->problem;
             return false;
         }
-        tiltmaze::LevelBuilder::Build(**good);
+        tiltmaze::LevelBuilder::Build(*versions->good);
         return true;
     });
 }
@@ -76,13 +75,13 @@ bool LevelWatch::Read() {
     std::string error;
     auto level = ReadLevelFile(_name, _file, error);
     if (!level) {
-        _problem = error;
+        _versions->problem = error;
         std::fprintf(stderr, "tiltmaze: %s\n", error.c_str());
         ShowNotice(error);
         return false;
     }
-    *_good = std::move(level);
-    _problem.clear();
+    _versions->good = std::move(level);
+    _versions->problem.clear();
     ShowNotice({});
     return true;
 }

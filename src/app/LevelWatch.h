@@ -26,7 +26,7 @@ public:
     void Poll(double now);
 
     // Why the last version of the file did not load; empty when it did.
-    const std::string& Problem() const { return _problem; }
+    const std::string& Problem() const { return _versions->problem; }
 
     static constexpr double kPollSeconds = 0.25;
 
@@ -36,10 +36,15 @@ private:
 
     std::string _name;
     std::filesystem::path _file;
-    std::shared_ptr<std::optional<tiltmaze::LevelDefinition>> _good;
+    // Shared with the level's scene builder: the last version that loaded, and why the
+    // file does not load now.
+    struct Versions {
+        std::optional<tiltmaze::LevelDefinition> good;
+        std::string problem;
+    };
+    std::shared_ptr<Versions> _versions;
     std::filesystem::file_time_type _seen{};
     double _nextPoll = 0;
-    std::string _problem;
     engine::Ref<engine::GameObject> _notice;
 };
 
