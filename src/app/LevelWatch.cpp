@@ -35,7 +35,7 @@ label = { text = "", size = 26, bold = true, color = [0.75, 0.15, 0.1, 1], box =
 }  // namespace
 
 std::optional<tiltmaze::LevelDefinition> ReadLevelFile(const std::string& name, const std::filesystem::path& file,
-                                                       std::string& error) {
+                                                       int paletteSize, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot read the file";
@@ -43,9 +43,7 @@ std::optional<tiltmaze::LevelDefinition> ReadLevelFile(const std::string& name, 
     }
     std::stringstream text;
     text << in.rdbuf();
-    tiltmaze::SettingsManager* settings = tiltmaze::SettingsManager::Instance();
-    int palette = settings ? static_cast<int>(settings->colors.size()) : 0;
-    auto level = tiltmaze::LevelFile::Parse(text.str(), file.string(), palette, error);
+    auto level = tiltmaze::LevelFile::Parse(text.str(), file.string(), paletteSize, error);
     if (level && level->name != name) {
         error = file.string() + ": the file is named " + name + " but the level says \"" + level->name + "\"";
         return std::nullopt;
@@ -73,7 +71,9 @@ void LevelWatch::Install() {
 
 bool LevelWatch::Read() {
     std::string error;
-    auto level = ReadLevelFile(_name, _file, error);
+    tiltmaze::SettingsManager* settings = tiltmaze::SettingsManager::Instance();
+    int palette = settings ? static_cast<int>(settings->colors.size()) : 0;
+    auto level = ReadLevelFile(_name, _file, palette, error);
     if (!level) {
         _versions->problem = error;
         std::fprintf(stderr, "tiltmaze: %s\n", error.c_str());

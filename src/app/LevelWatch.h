@@ -48,9 +48,10 @@ private:
     engine::Ref<engine::GameObject> _notice;
 };
 
-// Reads and checks a level file as the game does (the name must match the file's); empty
-// with `error` set to "file:line: problem" when it does not load.
+// Reads and checks a level file as the game does (the name must match the file's, and at
+// most `paletteSize` diamond pairs); empty with `error` set to "file:line: problem" when it
+// does not load.
 std::optional<tiltmaze::LevelDefinition> ReadLevelFile(const std::string& name, const std::filesystem::path& file,
-                                                       std::string& error);
+                                                       int paletteSize, std::string& error);
 
 }  // namespace app

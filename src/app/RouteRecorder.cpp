@@ -13,7 +13,10 @@
 
 #include "app/LevelWatch.h"
 #include "core/GameManager.h"
+#include "level/Bolt.h"
+#include "level/LevelLimits.h"
 #include "level/LevelMain.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Time.h"
 #include "ui/GUIRoot.h"
@@ -84,6 +87,35 @@ Step Wait(double seconds, int ball) {
     return step;
 }
 
+Step BoltWait(const char* kind, int bolt, int ball) {
+    Step step;
+    step.kind = kind;
+    step.index = bolt;
+    step.ball = ball;
+    return step;
+}
+
+// The bolt that went dead last before the ball set off from the stop [from, to], if it set
+// off soon after and the bolt was still dead; else -1.
+int BoltWaitedFor(const std::vector<RouteSample>& s, std::size_t from, std::size_t to) {
+    // It set off after the last frame it stood still in (under 0.12 m/s).
+    std::size_t setOff = from;
+    for (std::size_t i = from; i < to; ++i)
+        if (std::hypot(s[i + 1].x - s[i].x, s[i + 1].z - s[i].z) < 0.002f) setOff = i + 1;
+    int bolt = -1;
+    double latest = -1;
+    for (std::size_t i = from + 1; i <= setOff; ++i) {
+        std::uint32_t wentDead = s[i - 1].liveBolts & ~s[i].liveBolts;
+        for (int k = 0; k < 32; ++k)
+            if (wentDead >> k & 1u) {
+                latest = s[i].time;
+                bolt = k;
+            }
+    }
+    if (bolt < 0 || (s[to].liveBolts >> bolt & 1u) || s[setOff].time - latest > kBoltReaction) return -1;
+    return bolt;
+}
+
 bool IsRouteHeader(std::string_view line) {
     std::string compact;
     for (char c : line) {
@@ -150,7 +182,14 @@ std::vector<Step> ThinRoute(const std::vector<RouteSample>& samples, float toler
                 break;
             }
             auto [stopFrom, stopTo] = stops[k];
-            if (movedYet && stopTo + 1 < end) steps.push_back(Wait(samples[stopTo].time - samples[stopFrom].time, ball));
+            if (movedYet && stopTo + 1 < end) {
+                if (int bolt = BoltWaitedFor(samples, stopFrom, stopTo); bolt >= 0) {
+                    steps.push_back(BoltWait("wait-bolt-on", bolt, ball));
+                    steps.push_back(BoltWait("wait-bolt-off", bolt, ball));
+                } else {
+                    steps.push_back(Wait(samples[stopTo].time - samples[stopFrom].time, ball));
+                }
+            }
             from = stopTo;
         }
         begin = end;
@@ -220,7 +259,9 @@ bool WriteRoute(const std::string& name, const std::filesystem::path& file, cons
     old << in.rdbuf();
     in.close();
     std::string before = old.str();
-    auto level = ReadLevelFile(name, file, error);
+    // The route changes no diamonds, so any palette reads the file as well as the game's.
+    constexpr int kAnyPalette = static_cast<int>(tiltmaze::level_limits::kMaxDiamonds / 2);
+    auto level = ReadLevelFile(name, file, kAnyPalette, error);
     if (!level) return false;
     std::string text = ReplaceRoute(before, steps, level->balls.size() > 1);
 
@@ -235,7 +276,7 @@ bool WriteRoute(const std::string& name, const std::filesystem::path& file, cons
             return false;
         }
     }
-    auto written = ReadLevelFile(name, fresh, error);
+    auto written = ReadLevelFile(name, fresh, kAnyPalette, error);
     if (!written || written->route.size() != steps.size()) {
         if (written) error = file.string() + ": the new route did not read back whole";
         std::error_code ec;
@@ -292,7 +333,12 @@ void RouteRecorder::Observe() {
     if (tracked < 0) return;
     _tracked = tracked;
     engine::Vector3 p = level->Ball(tracked)->Position();
-    _samples.push_back({now, tracked, p.x, p.z});
+    std::vector<tiltmaze::Bolt*> bolts;
+    FindObjectsOfType<tiltmaze::Bolt>(bolts);  // in file order, as the autopilot counts them
+    std::uint32_t live = 0;
+    for (std::size_t k = 0; k < bolts.size() && k < 32; ++k)
+        if (bolts[k]->Live()) live |= 1u << k;
+    _samples.push_back({now, tracked, p.x, p.z, live});
 }
 
 std::optional<std::vector<Step>> RouteRecorder::TakeWon() { return std::exchange(_won, std::nullopt); }

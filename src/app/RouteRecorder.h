@@ -2,6 +2,7 @@
 // and the stops, become the level file's [[route]] steps, which the autopilot then follows.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,22 +13,27 @@
 
 namespace app {
 
-// Where the ball the run is steering stood at one moment of game time.
+// Where the ball the run is steering stood at one moment of game time, and which bolts
+// (bit k: the level's bolt k, in file order) were live.
 struct RouteSample {
     double time = 0;
     int ball = 0;
     float x = 0, z = 0;
+    std::uint32_t liveBolts = 0;
 };
 
 // The route of a run's samples: for each stretch that steers one ball, the points where its
 // path turns by more than `tolerance` metres (Ramer-Douglas-Peucker), with a wait wherever
 // it stood still for kShortestWait or longer. The run's first stop, before anything moved,
 // is the player making up their mind and is left out. Each point is set a little ahead
-// along the ball's way, where the autopilot needs it to turn as the ball did.
+// along the ball's way, where the autopilot needs it to turn as the ball did. A stop that
+// ended just after a bolt went dead waits for that bolt (live, then dead) rather than for
+// a time, since its phase differs from one run to the next.
 std::vector<tiltmaze::LevelDefinition::RouteStep> ThinRoute(const std::vector<RouteSample>& samples,
                                                             float tolerance = 0.2f);
 constexpr double kShortestWait = 0.5;
 constexpr float kStillRadius = 0.1f;  // a ball that stays this close is standing still
+constexpr double kBoltReaction = 1.0;  // a move this soon after a bolt went dead waited for it
 
 // The file's text with its [[route]] steps replaced by `steps`, written where the first old
 // step was (at the end when there was none); every other byte stays. `withBall` writes each

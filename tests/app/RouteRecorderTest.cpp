@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/CheckLevels.h"
 #include "app/RouteRecorder.h"
+#include "level/LevelFile.h"
+#include "platform/Content.h"
 
 namespace {
 
@@ -14,8 +20,10 @@ std::string Describe(const std::vector<Step>& steps) {
     for (const Step& s : steps) {
         if (s.kind == "to")
             out += "to " + std::to_string(std::lround(s.at.x * 100)) + " " + std::to_string(std::lround(s.at.z * 100));
-        else
+        else if (s.kind == "wait")
             out += s.kind + " " + std::to_string(std::lround(s.seconds * 10));
+        else
+            out += s.kind + " " + std::to_string(s.index);
         out += " ball " + std::to_string(s.ball) + "; ";
     }
     return out;
@@ -25,8 +33,9 @@ std::string Describe(const std::vector<Step>& steps) {
 struct Walk {
     std::vector<app::RouteSample> samples;
     double time = 0;
+    std::uint32_t liveBolts = 0;
     void Stand(int ball, float x, float z, double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) samples.push_back({time += 1.0 / 60, ball, x, z});
+        for (double t = 0; t < seconds; t += 1.0 / 60) samples.push_back({time += 1.0 / 60, ball, x, z, liveBolts});
     }
     void Roll(int ball, float x0, float z0, float x1, float z1) {
         int n = static_cast<int>(std::hypot(x1 - x0, z1 - z0) / 2 * 60);
@@ -34,7 +43,7 @@ struct Walk {
             float f = static_cast<float>(i) / static_cast<float>(n);
             // A little wobble, as a hand's, well inside the tolerance and none at the turns.
             float wobble = 0.03f * std::pow(std::sin(f * 3.14159f * 3), 2.0f);
-            samples.push_back({time += 1.0 / 60, ball, x0 + (x1 - x0) * f + wobble, z0 + (z1 - z0) * f});
+            samples.push_back({time += 1.0 / 60, ball, x0 + (x1 - x0) * f + wobble, z0 + (z1 - z0) * f, liveBolts});
         }
     }
 };
@@ -82,6 +91,35 @@ TEST(ThinRoute, EachBallsStretchSteersThatBall) {
                 {{"to", 3.3f, 0}, {"to", 3, 2.6f}, {"to", -1, 2.3f, 0, 1}, {"to", 3.6f, 2, 0, 1}});
 }
 
+// A stop that ends as a bolt goes dead waits for that bolt, whatever its phase next time;
+// one that a bolt merely crossed stays a timed wait.
+TEST(ThinRoute, AStopThatEndsAsABoltGoesDeadWaitsForTheBolt) {
+    Walk w;
+    w.liveBolts = 0b01;
+    w.Roll(0, 0, -3, 0, -1);
+    w.Stand(0, 0, -1, 0.8);
+    w.liveBolts = 0b11;
+    w.Stand(0, 0, -1, 0.3);
+    w.liveBolts = 0b10;  // bolt 0 goes dead: the ball sets off
+    w.Stand(0, 0, -1, 0.2);
+    w.Roll(0, 0, -1, 0.06f, -1);
+    w.liveBolts = 0b00;  // bolt 1 going dead as the ball leaves is not what it waited for
+    w.Roll(0, 0.06f, -1, 2, -1);
+    w.liveBolts = 0b10;
+    w.Stand(0, 2, -1, 0.6);
+    w.liveBolts = 0b00;  // bolt 1 goes dead, but the ball stays on for a long time
+    w.Stand(0, 2, -1, 1.5);
+    w.Roll(0, 2, -1, 2, 2);
+    std::vector<Step> route = app::ThinRoute(w.samples);
+    ASSERT_EQ(route.size(), 6u) << Describe(route);
+    EXPECT_EQ(route[1].kind, "wait-bolt-on");
+    EXPECT_EQ(route[1].index, 0);
+    EXPECT_EQ(route[2].kind, "wait-bolt-off");
+    EXPECT_EQ(route[2].index, 0);
+    EXPECT_EQ(route[4].kind, "wait");
+    EXPECT_NEAR(route[4].seconds, 2.1f, 0.15f);
+}
+
 std::vector<Step> Steps() {
     Step to;
     to.kind = "to";
@@ -125,6 +163,37 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"WindowsLineEnds", "# a\r\n[[route]]\r\nto = [1, 1]\r\n[board]\r\nwidth = 4\r\n", false,
                   "# a\r\n[[route]]\r\nto = [1.50, -2.25]\r\n[[route]]\r\nwait = 1.5\r\n[board]\r\nwidth = 4\r\n"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Into a copy of a level of three balls: all but the route stays, every step names its ball,
+// and a file that no longer loads is left as it is.
+TEST(WriteRoute, PutsTheRouteIntoTheFileAndLeavesABrokenFileAlone) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("tiltmaze-route-" + std::to_string(::getpid()) + ".toml");
+    std::string original = ReadAll(engine::Content::PathOf("levels/level122.toml"));
+    std::ofstream(file, std::ios::binary) << original;
+    std::string error;
+    ASSERT_TRUE(app::WriteRoute("level122", file, Steps(), error)) << error;
+    std::string written = ReadAll(file);
+    std::size_t firstStep = original.find("[[route]]");
+    EXPECT_EQ(written.substr(0, firstStep), original.substr(0, firstStep));
+    EXPECT_EQ(written.substr(firstStep), "[[route]]\nto = [1.50, -2.25]\nball = 0\n[[route]]\nwait = 1.5\nball = 1\n");
+    auto level = tiltmaze::LevelFile::Parse(written, "copy", 6, error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(level->route.size(), 2u);
+
+    std::string broken = written + "radious = 1\n";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
+    EXPECT_FALSE(app::WriteRoute("level122", file, Steps(), error));
+    EXPECT_EQ(ReadAll(file), broken);
+    fs::remove(file);
+}
 
 // The route recorded from a run that wins is one the autopilot can follow to a win again.
 class RecordedRouteTest : public ::testing::TestWithParam<std::string> {};
