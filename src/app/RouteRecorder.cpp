@@ -59,7 +59,6 @@ void KeepTurns(const std::vector<RouteSample>& s, std::size_t first, std::size_t
 
 float Round2(float v) { return std::round(v * 100) / 100; }
 
-
 // The autopilot counts a point as reached 0.35 m before it and turns there; a point set
 // ahead along the ball's way by about as much makes it turn where the ball did.
 constexpr float kLead = 0.3f;
@@ -125,7 +124,8 @@ bool IsRouteHeader(std::string_view line) {
     return compact == "[[route]]";
 }
 
-// A table header: [name] or [[name]], with nothing but a comment after it.
+// A table header: a line that opens with [name] or [[name]] (an array's continuation opens
+// with a number, a string or a bracket).
 bool IsHeader(std::string_view line) {
     std::size_t i = line.find_first_not_of(" \t");
     if (i == std::string_view::npos || line[i] != '[') return false;
@@ -334,7 +334,7 @@ void RouteRecorder::Observe() {
     _tracked = tracked;
     engine::Vector3 p = level->Ball(tracked)->Position();
     std::vector<tiltmaze::Bolt*> bolts;
-    FindObjectsOfType<tiltmaze::Bolt>(bolts);  // in file order, as the autopilot counts them
+    FindObjectsOfType<tiltmaze::Bolt>(bolts);  // numbered as the autopilot numbers them
     std::uint32_t live = 0;
     for (std::size_t k = 0; k < bolts.size() && k < 32; ++k)
         if (bolts[k]->Live()) live |= 1u << k;
