@@ -213,3 +213,21 @@ INSTANTIATE_TEST_SUITE_P(, RecordedRouteTest, ::testing::ValuesIn(app::LevelFile
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+
+namespace {
+
+// A run that loses a ball cannot be played back from the start: nothing is kept, and the
+// player is told.
+TEST(RouteRecorder, KeepsNothingOfARunThatLosesABall) {
+    Step into;
+    into.kind = "to";
+    into.at = {0.9f, -1.35f, 0};  // level64's hole by the wall's end
+    std::vector<Step> route{into};
+    app::RouteRecorder recorder;
+    app::LevelCheck lost = app::CheckLevel("level64", &route, [&recorder] { recorder.Observe(); });
+    ASSERT_FALSE(lost.won);
+    EXPECT_FALSE(recorder.TakeWon().has_value());
+    EXPECT_NE(recorder.TakeNote().find("lost"), std::string::npos);
+}
+
+}  // namespace
