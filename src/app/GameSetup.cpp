@@ -9,6 +9,8 @@
 #include "level/BroadCastDrag.h"
 #include "level/LevelBuilder.h"
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/Audio.h"
 #include "platform/Content.h"
@@ -118,6 +120,30 @@ std::vector<ClipPtr> LoadGameClips() {
     return clips;
 }
 
+// The layout draws the level selection's first pages; each further group of the catalogue
+// gets a copy of the first page with its buttons numbered on, so a longer catalogue needs
+// no new layout.
+void AddLevelPages(GameObject& select, std::vector<Ref<GameObject>>& pages, int levelCount) {
+    if (pages.empty() || !pages.front()) return;
+    std::vector<Level_Button*> buttons;
+    pages.front()->GetComponentsInChildren(buttons, true);
+    const int perPage = static_cast<int>(buttons.size());
+    if (perPage == 0) return;
+    const int needed = (levelCount + perPage - 1) / perPage;
+    for (int page = static_cast<int>(pages.size()); page < needed; ++page) {
+        GameObject& copy = Instantiate(*pages.front(), &select.transform());
+        copy.SetName("Btns_" + std::to_string(page + 1));
+        copy.SetActive(false);
+        buttons.clear();
+        copy.GetComponentsInChildren(buttons, true);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i]->myId = page * perPage + static_cast<int>(i);
+            if (auto* label = buttons[i]->GetComponent<UILabel>()) label->SetText(std::to_string(buttons[i]->myId + 1));
+        }
+        pages.emplace_back(&copy);
+    }
+}
+
 GameObject* ChildByPath(GameObject& root, std::string_view path) {
     Transform* t = &root.transform();
     while (!path.empty() && t) {
@@ -148,9 +174,11 @@ void WireScreens(GUIRoot& gui, GameObject& ui) {
     gui.calibrateInfo = find("Level_Run/CalibrateInfo");
     gui.calibrateCenter = find("Level_Run/CalibrateCenter");
     gui.dragArea = find("Level_Run/DragArea");
-    if (GameObject* select = find("Level_Select"))
+    if (GameObject* select = find("Level_Select")) {
         for (Transform* child : select->transform().Children())
             if (child->gameObject().Name().find("Btns") != std::string::npos) gui.levelBtnGroups.emplace_back(&child->gameObject());
+        AddLevelPages(*select, gui.levelBtnGroups, SettingsManager::Instance()->LevelCount());
+    }
 
     GUIRoot* g = &gui;
     for (auto& t : gui._difficulty)

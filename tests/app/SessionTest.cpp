@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/CheckLevels.h"
 #include "app/PlayGame.h"
 #include "app/Session.h"
 #include "platform/Image.h"
@@ -180,18 +181,20 @@ expect screen Level_Select
 }
 
 TEST_F(SessionTest, AWonLevelShowsItsStarsAndKeepsThemAfterARestart) {
+    // Three stars for the first level; the rest of the first group open, every later one shut.
+    std::string stars = "3x0x0x0x0x0";
+    for (std::size_t i = 6; i < app::LevelFileNames().size(); ++i) stars += "x-1";
     ASSERT_EQ(Play(std::string(kToFirstLevel) + R"(tap Btn_Start
 route
 seconds 5
 expect screen Level_Win
 expect state Result
-expect stored Stars 3x0x0x0x0x0x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1
-)"),
+expect stored Stars )" + stars + "\n"),
               0);
     EXPECT_TRUE(Traced(R"("kind":"level","event":"win-hole","ball":0)"));
     EXPECT_TRUE(Traced(R"("kind":"level","event":"win")"));
     // A new start of the game reads the stars back.
-    ASSERT_EQ(Play("seconds 2\nexpect stored Stars 3x0x0x0x0x0x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1\n", "again"), 0);
+    ASSERT_EQ(Play("seconds 2\nexpect stored Stars " + stars + "\n", "again"), 0);
 }
 
 TEST_F(SessionTest, SameScriptSameDataSameTrace) {

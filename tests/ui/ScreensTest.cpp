@@ -26,6 +26,7 @@
 #include "progress/GameData.h"
 #include "progress/ScoreManager.h"
 #include "progress/SettingsManager.h"
+#include "ui/Buttons.h"
 #include "sqlite/SqliteStore.h"
 #include "support/RunningGame.h"
 #include "ui/DateHelper.h"
@@ -251,28 +252,39 @@ TEST_F(ScreensTest, TheWinScreenLightsTheStarsEarnedAndGoldsOnlyTheFirstTime) {
 }
 
 TEST_F(ScreensTest, TheSelectionOpensOnTheCurrentLevelsPageAndWrapsAround) {
-    auto shown = [] {
-        for (int page = 1; page <= 3; ++page)
+    // Six levels a page, as many pages as the catalogue needs.
+    const int levels = SettingsManager::Instance()->LevelCount();
+    const int pages = (levels + 5) / 6;
+    ASSERT_GE(pages, 3);
+    auto shown = [pages] {
+        for (int page = 1; page <= pages; ++page)
             if (GameObject::Find(("Btns_" + std::to_string(page)).c_str())) return page;
         return 0;
     };
     // The indicator under the buttons names the page on show.
     auto indicator = [] { return GameObject::Find("Txt_Page")->GetComponent<UILabel>()->Text(); };
+    auto of = [pages](int page) { return std::to_string(page) + " / " + std::to_string(pages); };
     GameManager::SetCurrentLevel(7);  // the second page holds levels 6 to 11
     gui->SetGUIState("Level_Select");
     EXPECT_EQ(shown(), 2);
-    EXPECT_EQ(indicator(), "2 / 3");
-    gui->GroupChange(1);
-    EXPECT_EQ(shown(), 3);
-    EXPECT_EQ(indicator(), "3 / 3");
+    EXPECT_EQ(indicator(), of(2));
+    gui->GroupChange(pages - 2);
+    EXPECT_EQ(shown(), pages);
+    EXPECT_EQ(indicator(), of(pages));
+    // The last page's buttons open the catalogue's last levels.
+    std::vector<Level_Button*> last;
+    GameObject::Find(("Btns_" + std::to_string(pages)).c_str())->GetComponentsInChildren(last);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.front()->myId, (pages - 1) * 6);
+    EXPECT_EQ(last.front()->GetComponent<UILabel>()->Text(), std::to_string((pages - 1) * 6 + 1));
     gui->GroupChange(1);
     EXPECT_EQ(shown(), 1);
-    EXPECT_EQ(indicator(), "1 / 3");
+    EXPECT_EQ(indicator(), of(1));
     gui->GroupChange(-1);
-    EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(shown(), pages);
     gui->GroupChange(2);  // past the end lands on the first page, however far past
     EXPECT_EQ(shown(), 1);
-    EXPECT_EQ(indicator(), "1 / 3");
+    EXPECT_EQ(indicator(), of(1));
     EXPECT_EQ(GameObject::Find("More_Levels"), nullptr);
 }
 
