@@ -14,6 +14,8 @@
 #include "app/LevelWatch.h"
 #include "core/GameManager.h"
 #include "level/Bolt.h"
+#include "level/DiamondRoot.h"
+#include "level/KeyCollision.h"
 #include "level/LevelLimits.h"
 #include "level/LevelMain.h"
 #include "platform/GameObject.h"
@@ -38,9 +40,18 @@ float DistanceToLine(const RouteSample& p, const RouteSample& a, const RouteSamp
 // The indices of [first, last] that Ramer-Douglas-Peucker keeps, both ends included.
 void KeepTurns(const std::vector<RouteSample>& s, std::size_t first, std::size_t last, float tolerance,
                std::vector<std::size_t>& kept) {
-    std::vector<std::pair<std::size_t, std::size_t>> todo{{first, last}};
+    std::vector<std::pair<std::size_t, std::size_t>> todo;
     std::vector<bool> keep(last - first + 1, false);
     keep.front() = keep.back() = true;
+    // A pickup's point stays, and the way is thinned on either side of it.
+    std::size_t from = first;
+    for (std::size_t i = first + 1; i < last; ++i)
+        if (s[i].pickup) {
+            keep[i - first] = true;
+            todo.push_back({from, i});
+            from = i;
+        }
+    todo.push_back({from, last});
     while (!todo.empty()) {
         auto [a, b] = todo.back();
         todo.pop_back();
@@ -62,6 +73,10 @@ float Round2(float v) { return std::round(v * 100) / 100; }
 // The autopilot counts a point as reached 0.35 m before it and turns there; a point set
 // ahead along the ball's way by about as much makes it turn where the ball did.
 constexpr float kLead = 0.3f;
+// A pickup's point: the autopilot must get all the way to where the ball took it, so the
+// point sits almost a whole arrival ahead; not more, as a diamond is solid and the ball
+// must still count as arrived while it touches one.
+constexpr float kPickupLead = 0.34f;
 // A goal's point: far enough past the rim that the ball rolls over the goal at speed.
 constexpr float kOvershoot = 0.6f;
 constexpr std::size_t kHeadingSamples = 6;  // the way is read over the last tenth of a second
@@ -170,7 +185,8 @@ std::vector<Step> ThinRoute(const std::vector<RouteSample>& samples, float toler
             if (to > from) {
                 std::vector<std::size_t> kept;
                 KeepTurns(samples, from, to, tolerance, kept);
-                for (std::size_t n = 1; n < kept.size(); ++n) steps.push_back(To(samples, kept[n], begin, kLead));
+                for (std::size_t n = 1; n < kept.size(); ++n)
+                    steps.push_back(To(samples, kept[n], begin, samples[kept[n]].pickup ? kPickupLead : kLead));
                 movedYet = true;
             }
             if (k == stops.size()) {
@@ -304,6 +320,7 @@ void RouteRecorder::Observe() {
             _recording = true;
             _lastTime = -1;
             _tracked = -1;
+            _pickups.reset();
         } else if (screen == "ingameFail" && _recording) {
             _recording = false;
             _note = "a ball was lost: this run's route is not kept; play the level from its start again";
@@ -338,7 +355,19 @@ void RouteRecorder::Observe() {
     std::uint32_t live = 0;
     for (std::size_t k = 0; k < bolts.size() && k < 32; ++k)
         if (bolts[k]->Live()) live |= 1u << k;
-    _samples.push_back({now, tracked, p.x, p.z, live});
+    // Keys still lying about, pairs found and the diamond showing its colour: any change is
+    // a pickup by the ball on its way.
+    std::vector<tiltmaze::KeyCollision*> keys;
+    FindObjectsOfType<tiltmaze::KeyCollision>(keys);
+    Pickups pickups{static_cast<std::size_t>(std::count_if(keys.begin(), keys.end(), [](auto* k) { return k->active; })),
+                    0, nullptr};
+    if (auto* gems = engine::FindObjectOfType<tiltmaze::DiamondRoot>()) {
+        pickups.pairs = gems->PairsFound();
+        pickups.shown = gems->FirstHit();
+    }
+    bool pickup = _pickups && !(pickups == *_pickups);
+    _pickups = pickups;
+    _samples.push_back({now, tracked, p.x, p.z, live, pickup});
 }
 
 std::optional<std::vector<Step>> RouteRecorder::TakeWon() { return std::exchange(_won, std::nullopt); }

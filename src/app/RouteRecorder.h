@@ -14,12 +14,14 @@
 namespace app {
 
 // Where the ball the run is steering stood at one moment of game time, and which bolts
-// (bit k: the level's bolt k, in file order) were live.
+// (bit k: the level's bolt k, in file order) were live. `pickup` marks the moment it took a
+// key or touched a diamond: that point is kept, however straight the way through it.
 struct RouteSample {
     double time = 0;
     int ball = 0;
     float x = 0, z = 0;
     std::uint32_t liveBolts = 0;
+    bool pickup = false;
 };
 
 // The route of a run's samples: for each stretch that steers one ball, the points where its
@@ -65,6 +67,14 @@ private:
     bool _recording = false;
     double _lastTime = -1;
     int _tracked = -1;
+    // What the level has left to pick up, to see the ball take the next.
+    struct Pickups {
+        std::size_t keys = 0;
+        int pairs = 0;
+        const void* shown = nullptr;  // the diamond showing its colour
+        bool operator==(const Pickups&) const = default;
+    };
+    std::optional<Pickups> _pickups;
 };
 
 }  // namespace app

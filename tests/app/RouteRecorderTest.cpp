@@ -91,6 +91,16 @@ TEST(ThinRoute, EachBallsStretchSteersThatBall) {
                 {{"to", 3.3f, 0}, {"to", 3, 2.6f}, {"to", -1, 2.3f, 0, 1}, {"to", 3.6f, 2, 0, 1}});
 }
 
+// A key taken on a straight stretch keeps its point, nearly a whole arrival on, so that the
+// autopilot rolls right over the place where the ball took it.
+TEST(ThinRoute, KeepsWhereTheBallTookAKeyOnAStraightWay) {
+    Walk w;
+    w.Roll(0, 0, -3, 0, 0);
+    w.samples.back().pickup = true;
+    w.Roll(0, 0, 0, 0, 3);
+    ExpectRoute(app::ThinRoute(w.samples), {{"to", 0, 0.34f}, {"to", 0, 3.6f}});
+}
+
 // A stop that ends as a bolt goes dead waits for that bolt, whatever its phase next time;
 // one that a bolt merely crossed stays a timed wait.
 TEST(ThinRoute, AStopThatEndsAsABoltGoesDeadWaitsForTheBolt) {
