@@ -69,8 +69,8 @@ constexpr const char* kBuiltInLevels[] = {
     "level10", "level12", "level24", "level36", "level64", "level114",
     "level115", "level116", "level117", "level118", "level119", "level120",
     "level121", "level122", "level123", "level124", "level125", "level126",
-    "level163", "level164", "level165", "level166", "level167", "level168",
     "level145", "level146", "level147", "level148", "level149", "level150",
+    "level163", "level164", "level165", "level166", "level167", "level168",
 };
 
 struct EffectSpec {
