@@ -35,10 +35,24 @@ void TeleportCollision::FixedUpdate() {
 
 void TeleportCollision::OnTriggerEnter(Collider& other) {
     if (!couldTrigger || !_myTarget) return;
-    // The arrival teleporter stays quiet until the ball has rolled out of it again.
-    _myTarget->couldTrigger = false;
-    if (!_myTarget->mount) return;
+    if (!_myTarget->mount) {
+        _myTarget->couldTrigger = false;
+        return;
+    }
+    // A ball set down on or against the arrival teleporter would be sent straight back: that
+    // one stays quiet until the ball has rolled out of it. One set down clear of it finds it
+    // working.
+    if (_myTarget->Touches(_myTarget->mount->transform().Position(), other.GetBounds().extents.x))
+        _myTarget->couldTrigger = false;
     if (LevelMain* level = LevelMain::Instance()) level->Teleport(other, _myTarget->mount->transform());
+}
+
+bool TeleportCollision::Touches(Vector3 centre, float radius) const {
+    Collider* pad = _coll.Get();
+    if (!pad) return true;
+    // Seen from above: the landing's height is the ball's, not the volume's.
+    Vector3 level{centre.x, pad->GetBounds().center.y, centre.z};
+    return Vector3::Distance(pad->ClosestPointOnBounds(level), level) < radius;
 }
 
 void TeleportCollision::OnTriggerExit(Collider& other) {

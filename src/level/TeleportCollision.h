@@ -26,6 +26,9 @@ public:
 
     TeleportRoot* Parent() const;
     Collider* OwnCollider() const;
+    // Whether a ball of this radius at this centre (seen from above) reaches into the
+    // teleporter's volume.
+    bool Touches(Vector3 centre, float radius) const;
 
     bool couldTrigger = true;
     // Level data.

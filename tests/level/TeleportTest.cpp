@@ -62,6 +62,26 @@ TEST_F(TeleportTest, ABallIsSentOnceAndTheTargetWaitsUntilItHasBeenLeft) {
     EXPECT_FALSE(a.couldTrigger);
 }
 
+// A ball set down beside the arrival teleporter never was in it: that one works the first
+// time the ball rolls over it.
+TEST_F(TeleportTest, AnArrivalTeleporterBesideItsLandingWorksAtOnce) {
+    TeleportCollision& a = Port(-3);
+    TeleportCollision& b = Port(3);
+    a._myTarget = &b;
+    b._myTarget = &a;
+    b.mount->transform().SetLocalPosition({0, kBallRadius - 0.25f, -2});
+    Wake();
+    Balls({{0, 0, -2}});
+
+    Place({-3, kBallRadius, 0});
+    Steps(3);
+    EXPECT_NEAR(Ball().Position().z, -2, 0.05f);
+    EXPECT_TRUE(b.couldTrigger);
+    Place({3, kBallRadius, 0});
+    Steps(3);
+    EXPECT_NEAR(BallX(), -3, 0.05f);
+}
+
 TEST_F(TeleportTest, TheVelocityIsKept) {
     TeleportCollision& a = Port(-3);
     TeleportCollision& b = Port(3);
