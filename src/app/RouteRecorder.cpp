@@ -175,7 +175,9 @@ std::vector<Step> ThinRoute(const std::vector<RouteSample>& samples, float toler
             while (j + 1 < end &&
                    std::hypot(samples[j + 1].x - samples[i].x, samples[j + 1].z - samples[i].z) < kStillRadius)
                 ++j;
-            if (j > i && samples[j].time - samples[i].time >= kShortestWait) stops.push_back({i, j});
+            // However short, a stop that a bolt going dead ended is a wait for that bolt.
+            if (j > i && (samples[j].time - samples[i].time >= kShortestWait || BoltWaitedFor(samples, i, j) >= 0))
+                stops.push_back({i, j});
             i = j + 1;
         }
         // The moving pieces between the stops, each ending at a turn of its own.
@@ -198,11 +200,12 @@ std::vector<Step> ThinRoute(const std::vector<RouteSample>& samples, float toler
                 break;
             }
             auto [stopFrom, stopTo] = stops[k];
-            if (movedYet && stopTo + 1 < end) {
+            if (stopTo + 1 < end) {
+                // Even before anything moved: a spark in the way at the start is waited for.
                 if (int bolt = BoltWaitedFor(samples, stopFrom, stopTo); bolt >= 0) {
                     steps.push_back(BoltWait("wait-bolt-on", bolt, ball));
                     steps.push_back(BoltWait("wait-bolt-off", bolt, ball));
-                } else {
+                } else if (movedYet) {
                     steps.push_back(Wait(samples[stopTo].time - samples[stopFrom].time, ball));
                 }
             }

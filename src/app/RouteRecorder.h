@@ -27,7 +27,7 @@ struct RouteSample {
 // The route of a run's samples: for each stretch that steers one ball, the points where its
 // path turns by more than `tolerance` metres (Ramer-Douglas-Peucker), with a wait wherever
 // it stood still for kShortestWait or longer. The run's first stop, before anything moved,
-// is the player making up their mind and is left out. Each point is set a little ahead
+// is the player making up their mind and is left out, unless a bolt going dead ended it. Each point is set a little ahead
 // along the ball's way, where the autopilot needs it to turn as the ball did. A stop that
 // ended just after a bolt went dead waits for that bolt (live, then dead) rather than for
 // a time, since its phase differs from one run to the next.

@@ -1,5 +1,6 @@
 #include "ui/LevelSelectScreen.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/GameManager.h"
@@ -66,8 +67,9 @@ void LevelSelectScreen::Show(const ScreenTable& screens, const std::vector<Ref<G
     _levelError.clear();
     int level = LevelToShow();
     int pages = static_cast<int>(levelBtnGroups.size());
-    int perPage = pages > 0 ? SettingsManager::Instance()->LevelCount() / pages : 0;
-    _currentBtnGroup = perPage > 0 ? level / perPage : 0;
+    // A page holds one group of levels, however many pages the catalogue fills.
+    const int perPage = GameData::groupSize;
+    _currentBtnGroup = perPage > 0 && pages > 0 ? std::clamp(level / perPage, 0, pages - 1) : 0;
     for (int i = 0; i < pages; ++i)
         if (auto& page = levelBtnGroups[static_cast<std::size_t>(i)]) {
             if (i != _currentBtnGroup)
