@@ -70,7 +70,7 @@ constexpr const char* kBuiltInLevels[] = {
     "level115", "level116", "level117", "level118", "level119", "level120",
     "level121", "level122", "level123", "level124", "level125", "level126",
     "level157", "level158", "level159", "level160",
-    "level161",
+    "level161", "level162",
 };
 
 struct EffectSpec {
