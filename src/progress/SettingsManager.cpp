@@ -71,6 +71,7 @@ constexpr const char* kBuiltInLevels[] = {
     "level121", "level122", "level123", "level124", "level125", "level126",
     "level139", "level140", "level141", "level142", "level143", "level144",
     "level145", "level146", "level147", "level148", "level149", "level150",
+    "level151", "level152", "level153", "level154", "level155", "level156",
     "level157", "level158", "level159", "level160", "level161", "level162",
     "level163", "level164", "level165", "level166", "level167", "level168",
 };
