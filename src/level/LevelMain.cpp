@@ -83,6 +83,7 @@ void LevelMain::LevelInit() {
     _initPos.assign(n, Vector3::Zero());
     _availableBalls.assign(n, true);
     _restingBalls.assign(n, false);
+    _inRestHole.assign(n, false);
     _throughWinHole.assign(n, false);
     soundSpeeds.assign(n, 0.0f);
     _onIce.assign(n, false);
@@ -209,8 +210,12 @@ void LevelMain::LevelPrepare(bool fromCheckpoint) {
     ResetOnIce();
     gameObject().BroadcastMessage("Run");
     TimeManager::TimePaused(false);
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+        // A ball resting in a cup stays down in it when the run goes on from a checkpoint.
+        if (fresh) _inRestHole[i] = false;
+        if (_inRestHole[i] && _restingBalls[i]) continue;
         if (Collider* ball = BallCollider(static_cast<int>(i))) SetGroundContacts(*ball, true);
+    }
     if (ResetCollider) {
         ResetCollider->SetEnabled(false);
         ResetCollider = nullptr;
@@ -525,6 +530,7 @@ void LevelMain::DeactivateGroundSmallRestHole(Collider& collider, Collider& rest
         if (static_cast<int>(i) == ball) {
             Physics::IgnoreCollision(*mine, restholeCol, false);
             SetGroundContacts(collider, false);
+            _inRestHole[i] = true;
             // As in an ordinary hole, the ball drops in rather than skimming over a cup
             // shallow enough to roll out of.
             SlowHorizontally(*Ball(ball), 0.1f);
@@ -535,7 +541,10 @@ void LevelMain::DeactivateGroundSmallRestHole(Collider& collider, Collider& rest
 }
 
 void LevelMain::ActivateGroundFromRestHole(Collider& collider) {
-    if (BallOf(collider) >= 0) SetGroundContacts(collider, true);
+    int ball = BallOf(collider);
+    if (ball < 0) return;
+    SetGroundContacts(collider, true);
+    _inRestHole[static_cast<std::size_t>(ball)] = false;
 }
 
 void LevelMain::LastGoodPosition(GameObject& posObject, Collider& collider) {

@@ -154,6 +154,7 @@ private:
     std::vector<Vector3> _initPos;
     std::vector<bool> _availableBalls;
     std::vector<bool> _restingBalls;
+    std::vector<bool> _inRestHole;  // sunk into a resting hole's cup, clear of the floor
     std::vector<bool> _throughWinHole;
     std::vector<bool> _onIce;
     std::vector<Vector3> _storedVel;

@@ -309,6 +309,44 @@ TEST_F(LevelMainTest, ARestingHoleCatchesABallAtAnySpeedAndHoldsItUnderAModerate
     }
 }
 
+// A run that goes on from a checkpoint leaves a ball resting in a cup down in its cup.
+TEST_F(LevelMainTest, ABallInACupStaysInItWhenTheRunGoesOnFromACheckpoint) {
+    Input().SetAcceleration({0, 0, -1});
+    Open(R"(balls_for_win = 2
+[board]
+width = 6
+depth = 6
+[[ball]]
+at = [-1.5, -2]
+[[ball]]
+at = [1.5, -2]
+[[resting_hole]]
+at = [-1.5, 0]
+radius = 0.4
+[[checkpoint]]
+at = [1.5, -1]
+size = [1.5, 0.6]
+[[hole]]
+at = [1.5, 1.5]
+radius = 0.4
+)");
+    engine.RunFrames(45);
+    Rigidbody* parked = level->Ball(0);
+    Rigidbody* lost = level->Ball(1);
+    parked->SetPosition({-1.5f, LevelBuilder::kBallRadius, 0});
+    lost->SetPosition({1.5f, LevelBuilder::kBallRadius, -1});  // over the checkpoint
+    engine.RunFrames(120);
+    ASSERT_TRUE(level->IsResting(0));
+    lost->SetPosition({1.5f, LevelBuilder::kBallRadius, 1.5f});  // into the hole
+    engine.RunFrames(240);
+    ASSERT_EQ(gui->state(), "ingameFail");
+    gm->OnEvent(E::LevelRunFromCheckpoint);
+    Input().SetAcceleration({0.1f, 0, -0.99f});  // a gentle tilt along the board
+    engine.RunFrames(120);
+    EXPECT_TRUE(level->IsResting(0));
+    EXPECT_LT(parked->Position().y, LevelBuilder::kBallRadius - 0.1f);  // still sunk
+}
+
 TEST_F(LevelMainTest, AHardPushRollsTheBallOutOverTheRimNeverThroughTheFloor) {
     Open(kRestingHoleBoard);
     engine.RunFrames(45);
