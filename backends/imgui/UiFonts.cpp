@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
+#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <imgui.h>
 
@@ -98,9 +100,59 @@ void UiFonts::Build(ImFontAtlas& atlas) {
         config.PixelSnapH = false;
         fmt::format_to_n(config.Name, sizeof(config.Name) - 1, "DejaVu{} {}px", key.second ? " Bold" : "", pixels);
         ImFont* font = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), pixels, &config, kGlyphs);
-        if (font) _baked[key] = font;
+        if (!font) continue;
+        _baked[key] = font;
+        // The atlas copies font data it does not own, 0.7 MB for every size: read ours instead.
+        ImFontConfig& added = atlas.ConfigData.back();
+        if (added.FontData != data.data()) {
+            IM_FREE(added.FontData);
+            added.FontData = data.data();
+            added.FontDataOwnedByAtlas = false;
+        }
     }
     atlas.Build();
+}
+
+void UiFonts::Upload(ImFontAtlas& atlas) {
+    ReleaseTexture(atlas);
+    unsigned char* alpha = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
+    if (!alpha) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (epoxy_is_desktop_gl()) {
+        // Coverage only, read back as white with that alpha: a quarter of the RGBA atlas.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        _textureBytes = static_cast<std::size_t>(width) * height;
+    } else {
+        // WebGL has no swizzle.
+        unsigned char* rgba = nullptr;
+        atlas.GetTexDataAsRGBA32(&rgba, &width, &height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        _textureBytes = static_cast<std::size_t>(width) * height * 4;
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    _texture = id;
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(id)));
+    atlas.ClearTexData();
+}
+
+void UiFonts::ReleaseTexture(ImFontAtlas& atlas) {
+    if (_texture) glDeleteTextures(1, &_texture);
+    _texture = 0;
+    _textureBytes = 0;
+    atlas.SetTexID(nullptr);
 }
 
 }  // namespace engine

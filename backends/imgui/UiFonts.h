@@ -2,6 +2,7 @@
 // Dear ImGui atlas at the pixel sizes in use, so text stays crisp at any window size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,8 +30,15 @@ public:
 
     // Whether a size picked since the last build is missing from the atlas.
     bool NeedsRebuild() const { return _missing; }
-    // Fills the atlas again with the sizes in recent use; the caller makes its texture.
+    // Fills the atlas again with the sizes in recent use; Upload then makes its texture.
     void Build(ImFontAtlas& atlas);
+    // Puts the built atlas into a GL texture (the context current) and drops the atlas's own
+    // pixels: the GL keeps the only copy.
+    void Upload(ImFontAtlas& atlas);
+    // Needs the GL context current.
+    void ReleaseTexture(ImFontAtlas& atlas);
+    // Bytes of the atlas's texture, one per texel on desktop GL.
+    std::size_t TextureBytes() const { return _textureBytes; }
     // Counts draws, so sizes unused for a while leave the atlas at its next build.
     void NextDraw() { ++_draw; }
 
@@ -44,6 +52,8 @@ private:
     std::map<Key, std::uint64_t> _lastUsed;
     std::uint64_t _draw = 0;
     bool _missing = true;
+    unsigned _texture = 0;
+    std::size_t _textureBytes = 0;
 };
 
 }  // namespace engine

@@ -202,7 +202,14 @@ UiRenderer::UiRenderer(WindowHost& window) : _impl(std::make_unique<Impl>()) {
     std::string error;
     if (!m.fonts.Load(error)) Debug::Warning("UI: " + error);
     m.backends = ImGui_ImplSDL2_InitForOpenGL(m.sdlWindow, window.GlContext()) &&
-                 ImGui_ImplOpenGL3_Init(window.IsGles() ? "#version 300 es" : "#version 330 core");
+                 ImGui_ImplOpenGL3_Init(window.IsGles() ? "#version 300 es" : "#version 330 core") &&
+                 ImGui_ImplOpenGL3_CreateDeviceObjects();
+    // The backend's own font texture is RGBA, of whatever the atlas holds when its first
+    // frame starts; ours is made now, of the tiny default font, and replaced by ours.
+    if (m.backends) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui::GetIO().Fonts->Clear();
+    }
     if (!m.backends) Debug::Warning("UI: Dear ImGui could not start on this window; widgets are not drawn");
     // Desktop SDL types into every window from the start; the text field asks when it wants it.
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
@@ -215,6 +222,7 @@ UiRenderer::~UiRenderer() {
     ImGui::SetCurrentContext(m.context);
     if (m.textInputOn) SDL_StopTextInput();
     if (m.backends) {
+        m.fonts.ReleaseTexture(*ImGui::GetIO().Fonts);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
     }
@@ -686,10 +694,10 @@ void UiRenderer::Draw(const Viewport& viewport) {
     ImGui::SetCurrentContext(m.context);
     ImGuiIO& io = ImGui::GetIO();
     if (m.fonts.NeedsRebuild()) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        m.fonts.ReleaseTexture(*io.Fonts);
         m.fonts.Build(*io.Fonts);
-        ImGui_ImplOpenGL3_CreateFontsTexture();
     }
+    if (m.fonts.TextureBytes() == 0) m.fonts.Upload(*io.Fonts);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
