@@ -505,28 +505,18 @@ void UiRenderer::Impl::Emit(ImDrawList& list) {
                 UiSprites::Draw(list, item.name, item.box);
                 break;
             case Item::Kind::Texture: {
-                const UiTextureCache::Texture& tex = textures.Get(item.name, now);
+                UiTextureCache::Request request{item.uv.x, item.uv.y, item.uv.width, item.uv.height,
+                                                (item.box.x1 - item.box.x0) * map.scaleX,
+                                                (item.box.y1 - item.box.y0) * map.scaleY};
+                const UiTextureCache::Texture& tex = textures.Get(item.name, request, now);
                 if (item.box.tint.a <= 0) break;
                 UiSprites::DrawPictureFrame(list, item.box);
                 if (!tex.id) {
                     UiSprites::DrawPicturePlaceholder(list, item.box);
                     break;
                 }
-                // The uv rectangle counts up from the picture's bottom; crop it to the box's shape.
-                float u0 = item.uv.x, u1 = item.uv.x + item.uv.width;
-                float v0 = 1 - (item.uv.y + item.uv.height), v1 = 1 - item.uv.y;
-                float regionAspect = std::fabs(u1 - u0) * static_cast<float>(tex.width) /
-                                     std::max(std::fabs(v1 - v0) * static_cast<float>(tex.height), 1e-3f);
-                float boxAspect = (item.box.x1 - item.box.x0) / std::max(item.box.y1 - item.box.y0, 1e-3f);
-                if (regionAspect > boxAspect) {
-                    float keep = boxAspect / regionAspect, mid = (u0 + u1) / 2, half = (u1 - u0) * keep / 2;
-                    u0 = mid - half;
-                    u1 = mid + half;
-                } else if (regionAspect < boxAspect) {
-                    float keep = regionAspect / boxAspect, mid = (v0 + v1) / 2, half = (v1 - v0) * keep / 2;
-                    v0 = mid - half;
-                    v1 = mid + half;
-                }
+                // The texture holds just the part on show.
+                float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
                 list.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex.id)),
                                      ImVec2(item.box.x0, item.box.y0), ImVec2(item.box.x1, item.box.y1), ImVec2(u0, v0),
                                      ImVec2(u1, v1), ToU32(item.box.tint), UiSprites::PictureRounding(item.box));
@@ -705,6 +695,7 @@ void UiRenderer::Draw(const Viewport& viewport) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     list.PushClipRect(ImVec2(m.map.left, m.map.top), ImVec2(m.map.left + m.map.width, m.map.top + m.map.height), false);
     m.Emit(list);
+    m.textures.EndFrame();
     list.PopClipRect();
     m.RunField();
     ImGui::Render();
@@ -722,6 +713,12 @@ void UiRenderer::Draw(const Viewport& viewport) {
             SDL_StopTextInput();
     }
     ImGui::SetCurrentContext(previous ? previous : m.context);
+}
+
+std::vector<UiRenderer::HeldPicture> UiRenderer::HeldPictures() const {
+    std::vector<HeldPicture> held;
+    for (const UiTextureCache::Held& h : _impl->textures.HeldTextures()) held.push_back({h.path, h.width, h.height});
+    return held;
 }
 
 bool UiRenderer::Typing() const { return _impl->editing && _impl->wasActive; }
