@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "platform/Content.h"
+#include "platform/FreedMemory.h"
 
 namespace engine {
 
@@ -146,6 +147,7 @@ void UiFonts::Upload(ImFontAtlas& atlas) {
     _texture = id;
     atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(id)));
     atlas.ClearTexData();
+    ReturnFreedMemory();
 }
 
 void UiFonts::ReleaseTexture(ImFontAtlas& atlas) {
