@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "platform/Content.h"
+#include "platform/Debug.h"
 #include "platform/FreedMemory.h"
 
 namespace engine {
@@ -45,8 +46,13 @@ bool ReadFile(std::string_view relative, std::vector<std::uint8_t>& out, std::st
 
 }  // namespace
 
+constexpr const char* kRegularFile = "fonts/DejaVuSans.ttf";
+constexpr const char* kBoldFile = "fonts/DejaVuSans-Bold.ttf";
+
 bool UiFonts::Load(std::string& error) {
-    return ReadFile("fonts/DejaVuSans.ttf", _regular, error) && ReadFile("fonts/DejaVuSans-Bold.ttf", _bold, error);
+    std::vector<std::uint8_t> regular, bold;
+    _loaded = ReadFile(kRegularFile, regular, error) && ReadFile(kBoldFile, bold, error);
+    return _loaded;
 }
 
 int UiFonts::RungOf(float pixels) {
@@ -80,9 +86,16 @@ ImFont* UiFonts::Measurer(bool bold) const {
 }
 
 void UiFonts::Build(ImFontAtlas& atlas) {
+    _missing = false;
+    // 1.4 MB of font files, needed only while the glyphs are drawn into the atlas.
+    std::vector<std::uint8_t> regular, bold;
+    std::string error;
+    if (!ReadFile(kRegularFile, regular, error) || !ReadFile(kBoldFile, bold, error)) {
+        Debug::Warning("UI: " + error + "; the text keeps the sizes it has");
+        return;
+    }
     atlas.Clear();
     _baked.clear();
-    _missing = false;
     std::vector<Key> keys{{kMeasureRung, false}, {kMeasureRung, true}};
     for (auto& [key, used] : _lastUsed)
         if (_draw - used <= kKeepDraws && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
@@ -91,7 +104,7 @@ void UiFonts::Build(ImFontAtlas& atlas) {
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.second != b.second ? !a.second : a.first < b.first; });
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     for (const Key& key : keys) {
-        std::vector<std::uint8_t>& data = key.second ? _bold : _regular;
+        std::vector<std::uint8_t>& data = key.second ? bold : regular;
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;
         float pixels = RungPixels(key.first);
@@ -112,6 +125,8 @@ void UiFonts::Build(ImFontAtlas& atlas) {
         }
     }
     atlas.Build();
+    // The fonts keep their glyphs; what they were made from goes with the files.
+    atlas.ClearInputData();
 }
 
 void UiFonts::Upload(ImFontAtlas& atlas) {

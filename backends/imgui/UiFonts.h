@@ -18,9 +18,10 @@ namespace engine {
 // Sizes come from a ladder 12% apart: glyphs are drawn at most a little smaller than baked.
 class UiFonts {
 public:
-    // Reads the font files from the game's content; false with the reason.
+    // Checks that the font files of the game's content can be read; false with the reason.
+    // They are read again for each build of the atlas and let go after it.
     bool Load(std::string& error);
-    bool Loaded() const { return !_regular.empty() && !_bold.empty(); }
+    bool Loaded() const { return _loaded; }
 
     // The font to draw text `pixels` tall with (framebuffer pixels), noting that its size
     // is in use. Until the atlas has that size, the nearest one it has.
@@ -47,7 +48,7 @@ public:
 
 private:
     using Key = std::pair<int, bool>;  // rung, bold
-    std::vector<std::uint8_t> _regular, _bold;
+    bool _loaded = false;
     std::map<Key, ImFont*> _baked;
     std::map<Key, std::uint64_t> _lastUsed;
     std::uint64_t _draw = 0;
