@@ -204,8 +204,8 @@ UiRenderer::UiRenderer(WindowHost& window) : _impl(std::make_unique<Impl>()) {
     m.backends = ImGui_ImplSDL2_InitForOpenGL(m.sdlWindow, window.GlContext()) &&
                  ImGui_ImplOpenGL3_Init(window.IsGles() ? "#version 300 es" : "#version 330 core") &&
                  ImGui_ImplOpenGL3_CreateDeviceObjects();
-    // The backend's own font texture is RGBA, of whatever the atlas holds when its first
-    // frame starts; ours is made now, of the tiny default font, and replaced by ours.
+    // The backend would make an RGBA font texture of whatever the atlas holds at its first
+    // frame: let it make one now, of the tiny default font, and drop it; UiFonts uploads ours.
     if (m.backends) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui::GetIO().Fonts->Clear();
@@ -516,10 +516,9 @@ void UiRenderer::Impl::Emit(ImDrawList& list) {
                     break;
                 }
                 // The texture holds just the part on show.
-                float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
                 list.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex.id)),
-                                     ImVec2(item.box.x0, item.box.y0), ImVec2(item.box.x1, item.box.y1), ImVec2(u0, v0),
-                                     ImVec2(u1, v1), ToU32(item.box.tint), UiSprites::PictureRounding(item.box));
+                                     ImVec2(item.box.x0, item.box.y0), ImVec2(item.box.x1, item.box.y1), ImVec2(0, 0),
+                                     ImVec2(1, 1), ToU32(item.box.tint), UiSprites::PictureRounding(item.box));
                 break;
             }
             case Item::Kind::Label: {
