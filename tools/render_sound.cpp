@@ -70,10 +70,11 @@ int main(int argc, char** argv) {
     mixed.sampleRate = kRate;
     mixed.channels = 2;
     const int frames = std::max(1, static_cast<int>(std::lround(seconds * kRate)));
-    mixed.samples.resize(static_cast<std::size_t>(frames) * 2);
+    std::vector<float> rendered(static_cast<std::size_t>(frames) * 2);
     engine::VoiceId voice = audio->CreateVoice();
     audio->Play(voice, clip, false, volume, pitch);
-    audio->RenderLoopback(mixed.samples.data(), frames);
+    audio->RenderLoopback(rendered.data(), frames);
+    for (float s : rendered) mixed.samples.push_back(engine::AudioClip::Pcm(s));
 
     if (!engine::WavFile::Save(mixed, out, kRate, error)) {
         std::fprintf(stderr, "tiltmaze_render_sound: %s\n", error.c_str());
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
     std::printf("%s (%d Hz, %s, %.3f s) at volume %.2f, pitch %.2f: %.3f s written to %s\n", name.c_str(), clip->sampleRate,
                 clip->channels == 1 ? "mono" : "stereo", static_cast<double>(clip->Length()), static_cast<double>(volume),
                 static_cast<double>(pitch), static_cast<double>(frames) / kRate, out.c_str());
-    Print("clip", Measure(clip->samples));
-    Print("mixed", Measure(mixed.samples));
+    std::vector<float> original(clip->samples.size());
+    for (std::size_t i = 0; i < original.size(); ++i) original[i] = clip->At(i);
+    Print("clip", Measure(original));
+    Print("mixed", Measure(rendered));
     return 0;
 }

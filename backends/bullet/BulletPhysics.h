@@ -208,7 +208,15 @@ private:
     void SendTrigger(TriggerEvent e, const TriggerPair& p, Rigidbody* otherOwner, bool checkInside);
     void SendCollision(const Contact& c);
 
-    btDefaultCollisionConfiguration _config;
+    // Bullet's pools default to 4096 contact manifolds and pair algorithms (4 MB up front);
+    // half that still covers 32 balls each touching 60 things, the levels' worst case.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 2048;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 2048;
+        return info;
+    }
+    btDefaultCollisionConfiguration _config{PoolSizes()};
     Dispatcher _dispatcher;
     PairFilter _filter;  // outlives the broadphase that points to it
     btDbvtBroadphase _broadphase;

@@ -661,6 +661,10 @@ struct SceneRenderer::Impl {
             glBindVertexArray(emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats.drawCalls;
+            // Once a board: the driver's compiled copy of it (1.5 MB on llvmpipe) need not stay.
+            programs[kBakeProgram] = GlProgram();
+            programState[kBakeProgram] = 0;
+            currentProgram = -1;
         } else {
             Debug::Warning("the scene renderer cannot draw into a texture: the board stays plain");
         }

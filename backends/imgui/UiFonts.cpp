@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
+#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <imgui.h>
 
 #include "platform/Content.h"
+#include "platform/Debug.h"
+#include "platform/FreedMemory.h"
 
 namespace engine {
 
@@ -42,8 +46,13 @@ bool ReadFile(std::string_view relative, std::vector<std::uint8_t>& out, std::st
 
 }  // namespace
 
+constexpr const char* kRegularFile = "fonts/DejaVuSans.ttf";
+constexpr const char* kBoldFile = "fonts/DejaVuSans-Bold.ttf";
+
 bool UiFonts::Load(std::string& error) {
-    return ReadFile("fonts/DejaVuSans.ttf", _regular, error) && ReadFile("fonts/DejaVuSans-Bold.ttf", _bold, error);
+    std::vector<std::uint8_t> regular, bold;
+    _loaded = ReadFile(kRegularFile, regular, error) && ReadFile(kBoldFile, bold, error);
+    return _loaded;
 }
 
 int UiFonts::RungOf(float pixels) {
@@ -77,9 +86,16 @@ ImFont* UiFonts::Measurer(bool bold) const {
 }
 
 void UiFonts::Build(ImFontAtlas& atlas) {
+    _missing = false;
+    // 1.4 MB of font files, needed only while the glyphs are drawn into the atlas.
+    std::vector<std::uint8_t> regular, bold;
+    std::string error;
+    if (!ReadFile(kRegularFile, regular, error) || !ReadFile(kBoldFile, bold, error)) {
+        Debug::Warning("UI: " + error + "; the text keeps the sizes it has");
+        return;
+    }
     atlas.Clear();
     _baked.clear();
-    _missing = false;
     std::vector<Key> keys{{kMeasureRung, false}, {kMeasureRung, true}};
     for (auto& [key, used] : _lastUsed)
         if (_draw - used <= kKeepDraws && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
@@ -88,7 +104,7 @@ void UiFonts::Build(ImFontAtlas& atlas) {
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.second != b.second ? !a.second : a.first < b.first; });
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     for (const Key& key : keys) {
-        std::vector<std::uint8_t>& data = key.second ? _bold : _regular;
+        std::vector<std::uint8_t>& data = key.second ? bold : regular;
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;
         float pixels = RungPixels(key.first);
@@ -98,9 +114,62 @@ void UiFonts::Build(ImFontAtlas& atlas) {
         config.PixelSnapH = false;
         fmt::format_to_n(config.Name, sizeof(config.Name) - 1, "DejaVu{} {}px", key.second ? " Bold" : "", pixels);
         ImFont* font = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), pixels, &config, kGlyphs);
-        if (font) _baked[key] = font;
+        if (!font) continue;
+        _baked[key] = font;
+        // The atlas copies font data it does not own, 0.7 MB for every size: read ours instead.
+        ImFontConfig& added = atlas.ConfigData.back();
+        if (added.FontData != data.data()) {
+            IM_FREE(added.FontData);
+            added.FontData = data.data();
+            added.FontDataOwnedByAtlas = false;
+        }
     }
     atlas.Build();
+    // The fonts keep their glyphs; what they were made from goes with the files.
+    atlas.ClearInputData();
+}
+
+void UiFonts::Upload(ImFontAtlas& atlas) {
+    ReleaseTexture(atlas);
+    unsigned char* alpha = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
+    if (!alpha) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (epoxy_is_desktop_gl()) {
+        // Coverage only, read back as white with that alpha: a quarter of the RGBA atlas.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        _textureBytes = static_cast<std::size_t>(width) * height;
+    } else {
+        // WebGL has no swizzle.
+        unsigned char* rgba = nullptr;
+        atlas.GetTexDataAsRGBA32(&rgba, &width, &height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        _textureBytes = static_cast<std::size_t>(width) * height * 4;
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    _texture = id;
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(id)));
+    atlas.ClearTexData();
+    ReturnFreedMemory();
+}
+
+void UiFonts::ReleaseTexture(ImFontAtlas& atlas) {
+    if (_texture) glDeleteTextures(1, &_texture);
+    _texture = 0;
+    _textureBytes = 0;
+    atlas.SetTexID(nullptr);
 }
 
 }  // namespace engine

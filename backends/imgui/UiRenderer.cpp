@@ -202,7 +202,14 @@ UiRenderer::UiRenderer(WindowHost& window) : _impl(std::make_unique<Impl>()) {
     std::string error;
     if (!m.fonts.Load(error)) Debug::Warning("UI: " + error);
     m.backends = ImGui_ImplSDL2_InitForOpenGL(m.sdlWindow, window.GlContext()) &&
-                 ImGui_ImplOpenGL3_Init(window.IsGles() ? "#version 300 es" : "#version 330 core");
+                 ImGui_ImplOpenGL3_Init(window.IsGles() ? "#version 300 es" : "#version 330 core") &&
+                 ImGui_ImplOpenGL3_CreateDeviceObjects();
+    // The backend would make an RGBA font texture of whatever the atlas holds at its first
+    // frame: let it make one now, of the tiny default font, and drop it; UiFonts uploads ours.
+    if (m.backends) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui::GetIO().Fonts->Clear();
+    }
     if (!m.backends) Debug::Warning("UI: Dear ImGui could not start on this window; widgets are not drawn");
     // Desktop SDL types into every window from the start; the text field asks when it wants it.
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
@@ -215,6 +222,7 @@ UiRenderer::~UiRenderer() {
     ImGui::SetCurrentContext(m.context);
     if (m.textInputOn) SDL_StopTextInput();
     if (m.backends) {
+        m.fonts.ReleaseTexture(*ImGui::GetIO().Fonts);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
     }
@@ -497,31 +505,20 @@ void UiRenderer::Impl::Emit(ImDrawList& list) {
                 UiSprites::Draw(list, item.name, item.box);
                 break;
             case Item::Kind::Texture: {
-                const UiTextureCache::Texture& tex = textures.Get(item.name, now);
+                UiTextureCache::Request request{item.uv.x, item.uv.y, item.uv.width, item.uv.height,
+                                                (item.box.x1 - item.box.x0) * map.scaleX,
+                                                (item.box.y1 - item.box.y0) * map.scaleY};
+                const UiTextureCache::Texture& tex = textures.Get(item.name, request, now);
                 if (item.box.tint.a <= 0) break;
                 UiSprites::DrawPictureFrame(list, item.box);
                 if (!tex.id) {
                     UiSprites::DrawPicturePlaceholder(list, item.box);
                     break;
                 }
-                // The uv rectangle counts up from the picture's bottom; crop it to the box's shape.
-                float u0 = item.uv.x, u1 = item.uv.x + item.uv.width;
-                float v0 = 1 - (item.uv.y + item.uv.height), v1 = 1 - item.uv.y;
-                float regionAspect = std::fabs(u1 - u0) * static_cast<float>(tex.width) /
-                                     std::max(std::fabs(v1 - v0) * static_cast<float>(tex.height), 1e-3f);
-                float boxAspect = (item.box.x1 - item.box.x0) / std::max(item.box.y1 - item.box.y0, 1e-3f);
-                if (regionAspect > boxAspect) {
-                    float keep = boxAspect / regionAspect, mid = (u0 + u1) / 2, half = (u1 - u0) * keep / 2;
-                    u0 = mid - half;
-                    u1 = mid + half;
-                } else if (regionAspect < boxAspect) {
-                    float keep = regionAspect / boxAspect, mid = (v0 + v1) / 2, half = (v1 - v0) * keep / 2;
-                    v0 = mid - half;
-                    v1 = mid + half;
-                }
+                // The texture holds just the part on show.
                 list.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex.id)),
-                                     ImVec2(item.box.x0, item.box.y0), ImVec2(item.box.x1, item.box.y1), ImVec2(u0, v0),
-                                     ImVec2(u1, v1), ToU32(item.box.tint), UiSprites::PictureRounding(item.box));
+                                     ImVec2(item.box.x0, item.box.y0), ImVec2(item.box.x1, item.box.y1), ImVec2(0, 0),
+                                     ImVec2(1, 1), ToU32(item.box.tint), UiSprites::PictureRounding(item.box));
                 break;
             }
             case Item::Kind::Label: {
@@ -686,10 +683,10 @@ void UiRenderer::Draw(const Viewport& viewport) {
     ImGui::SetCurrentContext(m.context);
     ImGuiIO& io = ImGui::GetIO();
     if (m.fonts.NeedsRebuild()) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        m.fonts.ReleaseTexture(*io.Fonts);
         m.fonts.Build(*io.Fonts);
-        ImGui_ImplOpenGL3_CreateFontsTexture();
     }
+    if (m.fonts.TextureBytes() == 0) m.fonts.Upload(*io.Fonts);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -697,6 +694,7 @@ void UiRenderer::Draw(const Viewport& viewport) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     list.PushClipRect(ImVec2(m.map.left, m.map.top), ImVec2(m.map.left + m.map.width, m.map.top + m.map.height), false);
     m.Emit(list);
+    m.textures.EndFrame();
     list.PopClipRect();
     m.RunField();
     ImGui::Render();
@@ -714,6 +712,12 @@ void UiRenderer::Draw(const Viewport& viewport) {
             SDL_StopTextInput();
     }
     ImGui::SetCurrentContext(previous ? previous : m.context);
+}
+
+std::vector<UiRenderer::HeldPicture> UiRenderer::HeldPictures() const {
+    std::vector<HeldPicture> held;
+    for (const UiTextureCache::Held& h : _impl->textures.HeldTextures()) held.push_back({h.path, h.width, h.height});
+    return held;
 }
 
 bool UiRenderer::Typing() const { return _impl->editing && _impl->wasActive; }

@@ -37,10 +37,9 @@ std::vector<std::int16_t> ToStereo16(const AudioClip& clip) {
     const auto channels = static_cast<std::size_t>(clip.channels);
     const std::size_t frames = clip.samples.size() / channels;
     std::vector<std::int16_t> out(frames * 2);
-    auto convert = [](float s) { return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); };
     for (std::size_t f = 0; f < frames; ++f) {
-        out[2 * f] = convert(clip.samples[f * channels]);
-        out[2 * f + 1] = convert(clip.samples[f * channels + channels - 1]);
+        out[2 * f] = clip.samples[f * channels];
+        out[2 * f + 1] = clip.samples[f * channels + channels - 1];
     }
     return out;
 }

@@ -2,6 +2,9 @@
 // AudioSource components (AudioSource.h); the backend is headless in tests and sessions.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +18,13 @@ struct AudioClip {
     std::string name;
     int sampleRate = 48000;
     int channels = 1;
-    std::vector<float> samples;  // interleaved, -1..1
+    // Interleaved 16-bit PCM, as the files hold it: half the memory of floats.
+    std::vector<std::int16_t> samples;
+    float At(std::size_t i) const { return static_cast<float>(samples[i]) / 32768.0f; }
+    // -1..1 to a sample, clipped.
+    static std::int16_t Pcm(float s) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    }
     // Seconds, at pitch 1.
     float Length() const {
         return sampleRate > 0 && channels > 0 ? static_cast<float>(samples.size()) / channels / sampleRate : 0.0f;

@@ -1,5 +1,6 @@
 #include "platform/Image.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -105,6 +106,38 @@ std::optional<Image> DecodeJpeg(const std::vector<unsigned char>& bytes, const s
 }
 
 }  // namespace
+
+Image Image::Cropped(int x, int y, int w, int h) const {
+    int x0 = std::clamp(x, 0, width), y0 = std::clamp(y, 0, height);
+    int x1 = std::clamp(x + w, x0, width), y1 = std::clamp(y + h, y0, height);
+    Image out{x1 - x0, y1 - y0, {}};
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    for (int row = 0; row < out.height; ++row)
+        std::memcpy(&out.rgba[static_cast<std::size_t>(row) * out.width * 4], At(x0, y0 + row),
+                    static_cast<std::size_t>(out.width) * 4);
+    return out;
+}
+
+Image Image::Scaled(int w, int h) const {
+    w = std::clamp(w, 1, std::max(width, 1));
+    h = std::clamp(h, 1, std::max(height, 1));
+    if (Empty() || (w == width && h == height)) return *this;
+    Image out{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y) {
+        int sy0 = y * height / h, sy1 = std::max((y + 1) * height / h, sy0 + 1);
+        for (int x = 0; x < w; ++x) {
+            int sx0 = x * width / w, sx1 = std::max((x + 1) * width / w, sx0 + 1);
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (int sy = sy0; sy < sy1; ++sy)
+                for (int sx = sx0; sx < sx1; ++sx)
+                    for (int c = 0; c < 4; ++c) sum[c] += At(sx, sy)[c];
+            auto n = static_cast<std::uint32_t>((sy1 - sy0) * (sx1 - sx0));
+            std::uint8_t* o = &out.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 4; ++c) o[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return out;
+}
 
 std::optional<Image> Image::Load(const std::filesystem::path& file, std::string& error) {
     std::optional<std::vector<unsigned char>> bytes = ReadFile(file, error);

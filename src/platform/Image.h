@@ -19,6 +19,12 @@ struct Image {
     bool Empty() const { return width <= 0 || height <= 0; }
     const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
 
+    // The pixels of a rectangle, clipped to the picture.
+    Image Cropped(int x, int y, int w, int h) const;
+    // Shrunk to `w` by `h`, each pixel the mean of those it covers (a size larger than the
+    // picture's stays the picture's along that side).
+    Image Scaled(int w, int h) const;
+
     // A PNG or a JPEG, told apart by the file's first bytes, not its name.
     static std::optional<Image> Load(const std::filesystem::path& file, std::string& error);
     static std::optional<Image> LoadPng(const std::filesystem::path& file, std::string& error);

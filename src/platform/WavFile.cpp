@@ -65,7 +65,7 @@ ClipPtr WavFile::Load(const std::filesystem::path& file, std::string name, std::
     clip->channels = channels;
     clip->samples.resize(sampleBytes / 2);
     for (std::size_t i = 0; i < clip->samples.size(); ++i)
-        clip->samples[i] = static_cast<float>(static_cast<std::int16_t>(U16(samples + 2 * i))) / 32768.0f;
+        clip->samples[i] = static_cast<std::int16_t>(U16(samples + 2 * i));
     return clip;
 }
 
@@ -97,8 +97,8 @@ bool WavFile::Save(const AudioClip& clip, const std::filesystem::path& file, int
         for (int c = 0; c < ch; ++c) {
             float a = clip.samples[i0 * static_cast<std::size_t>(ch) + static_cast<std::size_t>(c)];
             float b = clip.samples[i1 * static_cast<std::size_t>(ch) + static_cast<std::size_t>(c)];
-            float v = std::clamp(a + (b - a) * t, -1.0f, 1.0f);
-            Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767.0f))));
+            float v = std::clamp(a + (b - a) * t, -32768.0f, 32767.0f);
+            Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v))));
         }
     }
     std::ofstream o(file, std::ios::binary | std::ios::trunc);

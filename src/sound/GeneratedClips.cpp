@@ -269,8 +269,7 @@ ClipPtr Make(const Recipe& r) {
     clip->channels = 1;
     auto length = static_cast<std::size_t>(std::lround(r.seconds * kRate));
     std::size_t fade = Loops(r.voice) ? kRate / 10 : 0;
-    auto& s = clip->samples;
-    s.assign(length + fade, 0.0f);
+    std::vector<float> s(length + fade, 0.0f);
     Noise noise(Fnv1a(r.name));
     switch (r.voice) {
         case Voice::Chime: Chime(s, r); break;
@@ -286,6 +285,8 @@ ClipPtr Make(const Recipe& r) {
     }
     if (fade > 0) FoldLoop(s, length);
     Normalise(s, r);
+    clip->samples.reserve(s.size());
+    for (float x : s) clip->samples.push_back(AudioClip::Pcm(x));
     return clip;
 }
 

@@ -16,7 +16,7 @@ ClipPtr Silence() {
     clip->name = "silence";
     clip->sampleRate = 22050;
     clip->channels = 1;
-    clip->samples.assign(22050, 0.0f);
+    clip->samples.assign(22050, 0);
     return clip;
 }
 

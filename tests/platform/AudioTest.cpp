@@ -12,7 +12,7 @@ namespace {
 ClipPtr Tone(std::string name, float seconds) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
-    clip->samples.assign(static_cast<std::size_t>(seconds * clip->sampleRate), 0.0f);
+    clip->samples.assign(static_cast<std::size_t>(seconds * clip->sampleRate), 0);
     return clip;
 }
 

@@ -18,7 +18,7 @@ TEST(WavFile, ClipsRoundTripAndResample) {
     AudioClip tone;
     tone.name = "tone";
     tone.sampleRate = 48000;
-    for (int i = 0; i < 4800; ++i) tone.samples.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+    for (int i = 0; i < 4800; ++i) tone.samples.push_back(engine::AudioClip::Pcm(0.5f * std::sin(static_cast<float>(i) * 0.05f)));
     fs::path file = TempFile("tone.wav");
     std::string error;
     ASSERT_TRUE(WavFile::Save(tone, file, 48000, error)) << error;
@@ -26,7 +26,7 @@ TEST(WavFile, ClipsRoundTripAndResample) {
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->sampleRate, 48000);
     ASSERT_EQ(back->samples.size(), tone.samples.size());
-    for (std::size_t i = 0; i < tone.samples.size(); i += 97) EXPECT_NEAR(back->samples[i], tone.samples[i], 1.0f / 16000);
+    for (std::size_t i = 0; i < tone.samples.size(); i += 97) EXPECT_NEAR(back->At(i), tone.At(i), 1.0f / 16000);
     ASSERT_TRUE(WavFile::Save(tone, file, 24000, error));
     back = WavFile::Load(file, "tone", error);
     ASSERT_TRUE(back);

@@ -15,7 +15,7 @@ TEST(SoundClipFiles, EveryClipShipsAndLoads) {
         ASSERT_TRUE(clip) << error;
         EXPECT_GT(clip->Length(), 0.03f) << name;  // the shortest is a 50 ms tick
         float peak = 0;
-        for (float s : clip->samples) peak = std::max(peak, std::abs(s));
+        for (std::size_t i = 0; i < clip->samples.size(); ++i) peak = std::max(peak, std::abs(clip->At(i)));
         EXPECT_GT(peak, 0.05f) << name;
     }
 }

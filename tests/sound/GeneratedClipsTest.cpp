@@ -45,7 +45,7 @@ TEST(SoundClips, ClipsAreMonoAudibleAndWithinRange) {
         EXPECT_GT(c->Length(), 0.03f);
         EXPECT_LE(c->Length(), 8.0f);
         float peak = 0;
-        for (float x : c->samples) peak = std::max(peak, std::abs(x));
+        for (std::size_t i = 0; i < c->samples.size(); ++i) peak = std::max(peak, std::abs(c->At(i)));
         EXPECT_GT(peak, 0.1f);
         EXPECT_LE(peak, 1.0f);
     }
@@ -75,10 +75,11 @@ TEST(SoundClips, LengthsSuitWhatTheSoundIs) {
 // The jump from the last sample back to the first is no bigger than any step inside.
 TEST(SoundClips, LoopsJoinWithoutAClick) {
     for (const char* n : {"sfx_marblemove", "sfx_atmo", "sfx_player_melting2"}) {
-        const auto& s = Generated().at(n)->samples;
+        const AudioClip& c = *Generated().at(n);
+        const std::size_t size = c.samples.size();
         float largestStep = 0;
-        for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
-        EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << n;
+        for (std::size_t i = 1; i < size; ++i) largestStep = std::max(largestStep, std::abs(c.At(i) - c.At(i - 1)));
+        EXPECT_LE(std::abs(c.At(0) - c.At(size - 1)), largestStep) << n;
     }
 }
 
@@ -99,14 +100,15 @@ TEST(SoundClips, RegisteredClipsAreFoundByName) {
 // Loudness as the ear takes a short sound: the loudest 50 ms, in dB of full scale.
 double LoudestDb(const AudioClip& clip, float volume) {
     const auto window = static_cast<std::size_t>(clip.sampleRate / 20);
-    const auto& s = clip.samples;
+    const std::size_t size = clip.samples.size();
+    auto square = [&](std::size_t i) { return static_cast<double>(clip.At(i)) * clip.At(i); };
     double sum = 0, best = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        sum += static_cast<double>(s[i]) * s[i];
-        if (i >= window) sum -= static_cast<double>(s[i - window]) * s[i - window];
+    for (std::size_t i = 0; i < size; ++i) {
+        sum += square(i);
+        if (i >= window) sum -= square(i - window);
         best = std::max(best, sum);
     }
-    return 20 * std::log10(volume * std::sqrt(best / static_cast<double>(std::min(window, s.size()))));
+    return 20 * std::log10(volume * std::sqrt(best / static_cast<double>(std::min(window, size))));
 }
 
 // At the volumes the game plays them: a wall hit stands out of the loudest rolling and is

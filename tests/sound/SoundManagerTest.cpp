@@ -22,7 +22,7 @@ ClipPtr Tone(std::string name, float seconds = 1.0f) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->sampleRate = 1000;
-    clip->samples.assign(static_cast<std::size_t>(seconds * clip->sampleRate), 0.0f);
+    clip->samples.assign(static_cast<std::size_t>(seconds * clip->sampleRate), 0);
     return clip;
 }
 

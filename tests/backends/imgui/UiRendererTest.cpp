@@ -277,6 +277,52 @@ texture = {{ path = "{}", size = [300, 200] }}
     EXPECT_LT(jpeg.r + jpeg.g, 20);
 }
 
+TEST_F(UiRendererTest, APictureIsHeldOnlyWhileShownCutToItsPartAndNoLargerThanItShows) {
+    fs::path dir = fs::temp_directory_path() / ("ui-held-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // Stripes across, so a picture cut or shrunk the wrong way shows the wrong colours.
+    Image big{400, 400, std::vector<std::uint8_t>(400 * 400 * 4, 255)};
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) big.rgba[(static_cast<std::size_t>(y) * 400 + x) * 4 + 1] = y < 100 ? 0 : 255;
+    std::string error;
+    ASSERT_TRUE(big.SavePng(dir / "big.png", error)) << error;
+    const std::string path = (dir / "big").generic_string();
+    struct Case {
+        const char* uv;
+        float boxW, boxH;   // canvas units, two to a pixel here
+        int texW, texH;     // what the texture may be at most
+        bool topIsMagenta;  // the box's top row shows the picture's magenta top quarter
+    };
+    for (Case c : {// shown smaller than it is: cut to the box's shape about the middle (the
+                   // magenta's last rows stay in) and shrunk to the box's 150 by 100 pixels
+                   Case{"[0, 0, 1, 1]", 300, 200, 150, 100, true},
+                   // the previews' lower three quarters, in a box as wide: a part of it
+                   Case{"[0, 0, 1, 0.75]", 400, 200, 200, 100, false},
+                   // shown larger than it is: the part's own 100 by 200 pixels, never more
+                   Case{"[0, 0.5, 0.25, 0.5]", 300, 600, 100, 200, true}}) {
+        GameObject* root = Build(fmt::format("[[node]]\npath = \"UI/Picture\"\ntexture = {{ path = \"{}\", uv = {}, size = [{}, {}] }}\n",
+                                             path, c.uv, c.boxW, c.boxH));
+        ASSERT_NE(root, nullptr);
+        Image shot = ui.Shot();
+        std::vector<UiRenderer::HeldPicture> held = ui.renderer->HeldPictures();
+        ASSERT_EQ(held.size(), 1u) << c.uv;
+        EXPECT_EQ(held[0].path, path);
+        EXPECT_LE(held[0].width, c.texW) << c.uv;
+        EXPECT_LE(held[0].height, c.texH) << c.uv;
+        EXPECT_GE(held[0].width * 10, c.texW * 9) << c.uv;
+        PixelRect box = OfCanvas(0, 0, c.boxW, c.boxH);
+        Px top = At(shot, 180, box.y0 + 3), bottom = At(shot, 180, box.y1 - 4);
+        EXPECT_EQ(top.g < 60, c.topIsMagenta) << c.uv;
+        EXPECT_GT(bottom.g, 200) << c.uv;
+        root->SetActive(false);
+        ui.engine->RunFrame();
+        EXPECT_TRUE(ui.renderer->HeldPictures().empty()) << c.uv << ": kept after it left the screen";
+        Destroy(*root);
+        ui.engine->RunFrame();
+    }
+    fs::remove_all(dir);
+}
+
 // A text field like the age check's.
 constexpr const char* kAgeField = R"(
 [[node]]
@@ -397,6 +443,16 @@ protected:
                     << screen << "/" << name << " is not drawn where it stands";
             }
         }
+        // Only the level pictures on screen are in memory, none larger than the window.
+        void ExpectHeldPictures(std::size_t count) {
+            std::vector<UiRenderer::HeldPicture> held = ui.renderer->HeldPictures();
+            EXPECT_EQ(held.size(), count);
+            for (const UiRenderer::HeldPicture& h : held) {
+                EXPECT_EQ(h.path.rfind("previews/", 0), 0u) << h.path;
+                EXPECT_LE(h.width, ui.window->Width()) << h.path;
+                EXPECT_LT(h.width * h.height, 360 * 640) << h.path << " is larger than the part it shows";
+            }
+        }
         void Tap(const char* name) {
             GameObject* go = GameObject::Find(name);
             ASSERT_NE(go, nullptr) << name;
@@ -440,11 +496,13 @@ protected:
         g.gui->NewLevel(0, false);
         g.ui.engine->RunFrames(40);
         g.Save(prefix + "level-start");
+        g.ExpectHeldPictures(1);
         g.ExpectDrawn("Level_Start", {"LevelInfo", "Preview", "Btn_Start", "Btn_Back"});
         g.ExpectDrawn("Checkboxes", {"Tgl_Easy", "Tgl_Normal", "Tgl_Hard", "Tgl_Drag", "Tgl_Sound"});
         g.Tap("Btn_Start");
         g.ui.engine->RunFrames(20);
         g.Save(prefix + "level-run-start");
+        g.ExpectHeldPictures(0);
         g.ui.engine->RunFrames(150);
         g.Save(prefix + "level-run");
         g.ExpectDrawn("Level_Run", {"LevelTime", "Btn_Pause", "Btn_Calibrate"});
@@ -476,6 +534,7 @@ protected:
         tiltmaze::ScoreManager::Instance()->ShowCoin = true;
         g.gui->SetGUIState("Level_Win");
         g.Save(prefix + "win");
+        g.ExpectHeldPictures(1);
         g.ExpectDrawn("Level_Win", {"Txt_Time", "Starholder", "Golds", "Preview", "Btn_Continue", "Btn_Select"});
         tiltmaze::ScoreManager::Instance()->SetLevelStatus(2);
         tiltmaze::ScoreManager::Instance()->ShowCoin = false;
@@ -484,6 +543,7 @@ protected:
         g.Save(prefix + "win-two-stars");
         g.gui->SetGUIState("loading");
         g.Save(prefix + "loading");
+        g.ExpectHeldPictures(0);
         g.gm->OnEvent(E::GoTitle);
         g.gm->OnEvent(E::GoPrivacy);
         g.Save(prefix + "privacy");

@@ -26,8 +26,8 @@ ClipPtr Sine(float seconds, int channels = 1, int sampleRate = 22050) {
     const auto frames = static_cast<std::size_t>(seconds * static_cast<float>(sampleRate));
     for (std::size_t f = 0; f < frames; ++f) {
         double t = static_cast<double>(f) / sampleRate;
-        clip->samples.push_back(kAmplitude * static_cast<float>(std::sin(2 * std::numbers::pi * kTone * t)));
-        if (channels == 2) clip->samples.push_back(0.0f);
+        clip->samples.push_back(engine::AudioClip::Pcm(kAmplitude * static_cast<float>(std::sin(2 * std::numbers::pi * kTone * t))));
+        if (channels == 2) clip->samples.push_back(0);
     }
     return clip;
 }

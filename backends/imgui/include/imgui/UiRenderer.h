@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/RenderPass.h"
 
@@ -31,6 +33,14 @@ public:
     // While the player types into a text field, keys are the field's: the game's own key
     // handling (the back key) should leave them alone.
     bool Typing() const;
+
+    // The pictures (UITexture paths) it keeps textures of, at their sizes in texels: those
+    // the last frame drew, each cut to its part on show and no larger than it shows.
+    struct HeldPicture {
+        std::string path;
+        int width = 0, height = 0;
+    };
+    std::vector<HeldPicture> HeldPictures() const;
 
     // Typing as a keyboard would, through SDL's queue: text, and keys that go down in one
     // frame and up in a later one (scripts, tests).
