@@ -69,7 +69,7 @@ constexpr const char* kBuiltInLevels[] = {
     "level10",  "level12",  "level24",  "level36",  "level64",  "level114",
     "level115", "level116", "level117", "level118", "level119", "level120",
     "level121", "level122", "level123", "level124", "level125", "level126",
-    "level127", "level128", "level129", "level130", "level131",
+    "level127", "level128", "level129", "level130", "level131", "level132",
 };
 
 struct EffectSpec {
