@@ -185,13 +185,13 @@ route
 seconds 5
 expect screen Level_Win
 expect state Result
-expect stored Stars 3x0x0x0x0x0x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1
+expect stored Stars 3x0x0x0x0x0x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1
 )"),
               0);
     EXPECT_TRUE(Traced(R"("kind":"level","event":"win-hole","ball":0)"));
     EXPECT_TRUE(Traced(R"("kind":"level","event":"win")"));
     // A new start of the game reads the stars back.
-    ASSERT_EQ(Play("seconds 2\nexpect stored Stars 3x0x0x0x0x0x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1\n", "again"), 0);
+    ASSERT_EQ(Play("seconds 2\nexpect stored Stars 3x0x0x0x0x0x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1x-1\n", "again"), 0);
 }
 
 TEST_F(SessionTest, SameScriptSameDataSameTrace) {

@@ -32,6 +32,7 @@ namespace {
 const std::vector<std::string> kLevels = {
     "level10",  "level12",  "level24",  "level36",  "level64",  "level114", "level115", "level116", "level117",
     "level118", "level119", "level120", "level121", "level122", "level123", "level124", "level125", "level126",
+    "level127", "level128", "level129", "level130", "level131", "level132",
 };
 
 class SettingsManagerTest : public ::testing::Test {
@@ -64,7 +65,7 @@ TEST_F(SettingsManagerTest, CatalogueAndValuesComeFromTheSettingsFile) {
     SettingsManager& settings = Boot();
     EXPECT_FALSE(log.Contains("settings.toml")) << "the shipped file must load cleanly";
     EXPECT_EQ(Names(settings), kLevels);
-    EXPECT_EQ(settings.LevelCount(), 18);
+    EXPECT_EQ(settings.LevelCount(), static_cast<int>(kLevels.size()));
     for (const LevelDescription& level : settings.LevelData)
         EXPECT_TRUE(settings.FindStarBorder(level.levelName)) << level.levelName;
     // The flags mirror what the levels hold: the first level has none, level116 has bolts.

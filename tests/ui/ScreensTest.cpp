@@ -252,7 +252,7 @@ TEST_F(ScreensTest, TheWinScreenLightsTheStarsEarnedAndGoldsOnlyTheFirstTime) {
 
 TEST_F(ScreensTest, TheSelectionOpensOnTheCurrentLevelsPageAndWrapsAround) {
     auto shown = [] {
-        for (int page = 1; page <= 3; ++page)
+        for (int page = 1; page <= 4; ++page)
             if (GameObject::Find(("Btns_" + std::to_string(page)).c_str())) return page;
         return 0;
     };
@@ -261,18 +261,21 @@ TEST_F(ScreensTest, TheSelectionOpensOnTheCurrentLevelsPageAndWrapsAround) {
     GameManager::SetCurrentLevel(7);  // the second page holds levels 6 to 11
     gui->SetGUIState("Level_Select");
     EXPECT_EQ(shown(), 2);
-    EXPECT_EQ(indicator(), "2 / 3");
+    EXPECT_EQ(indicator(), "2 / 4");
     gui->GroupChange(1);
     EXPECT_EQ(shown(), 3);
-    EXPECT_EQ(indicator(), "3 / 3");
+    EXPECT_EQ(indicator(), "3 / 4");
+    gui->GroupChange(1);
+    EXPECT_EQ(shown(), 4);
+    EXPECT_EQ(indicator(), "4 / 4");
     gui->GroupChange(1);
     EXPECT_EQ(shown(), 1);
-    EXPECT_EQ(indicator(), "1 / 3");
+    EXPECT_EQ(indicator(), "1 / 4");
     gui->GroupChange(-1);
-    EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(shown(), 4);
     gui->GroupChange(2);  // past the end lands on the first page, however far past
     EXPECT_EQ(shown(), 1);
-    EXPECT_EQ(indicator(), "1 / 3");
+    EXPECT_EQ(indicator(), "1 / 4");
     EXPECT_EQ(GameObject::Find("More_Levels"), nullptr);
 }
 

@@ -356,7 +356,7 @@ protected:
             Engine& engine = *ui.engine;
             if (age) engine.Store().SetInt("Age", *age);
             // Some progress, so the selection shows lit and empty stars.
-            engine.Store().SetString("Stars", "3x2x1x3x0x2x1x0x0x0x0x0x0x0x0x0x0x0");
+            engine.Store().SetString("Stars", "3x2x1x3x0x2x1x0x0x0x0x0x0x0x0x0x0x0x-1x-1x-1x-1x-1x-1");
             tiltmaze::SetUpGame();
             tiltmaze::LaunchGame();
             engine.RunFrames(120);
