@@ -69,6 +69,7 @@ constexpr const char* kBuiltInLevels[] = {
     "level10", "level12", "level24", "level36", "level64", "level114",
     "level115", "level116", "level117", "level118", "level119", "level120",
     "level121", "level122", "level123", "level124", "level125", "level126",
+    "level127", "level128", "level129", "level130", "level131", "level132",
     "level133", "level134", "level135", "level136", "level137", "level138",
     "level139", "level140", "level141", "level142", "level143", "level144",
     "level145", "level146", "level147", "level148", "level149", "level150",

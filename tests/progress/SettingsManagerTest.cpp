@@ -32,10 +32,11 @@ namespace {
 const std::vector<std::string> kLevels = {
     "level10", "level12", "level24", "level36", "level64", "level114", "level115", "level116", "level117",
     "level118", "level119", "level120", "level121", "level122", "level123", "level124", "level125", "level126",
-    "level133", "level134", "level135", "level136", "level137", "level138", "level139", "level140", "level141",
-    "level142", "level143", "level144", "level145", "level146", "level147", "level148", "level149", "level150",
-    "level151", "level152", "level153", "level154", "level155", "level156", "level157", "level158", "level159",
-    "level160", "level161", "level162", "level163", "level164", "level165", "level166", "level167", "level168",
+    "level127", "level128", "level129", "level130", "level131", "level132", "level133", "level134", "level135",
+    "level136", "level137", "level138", "level139", "level140", "level141", "level142", "level143", "level144",
+    "level145", "level146", "level147", "level148", "level149", "level150", "level151", "level152", "level153",
+    "level154", "level155", "level156", "level157", "level158", "level159", "level160", "level161", "level162",
+    "level163", "level164", "level165", "level166", "level167", "level168",
 };
 
 class SettingsManagerTest : public ::testing::Test {
@@ -68,7 +69,7 @@ TEST_F(SettingsManagerTest, CatalogueAndValuesComeFromTheSettingsFile) {
     SettingsManager& settings = Boot();
     EXPECT_FALSE(log.Contains("settings.toml")) << "the shipped file must load cleanly";
     EXPECT_EQ(Names(settings), kLevels);
-    EXPECT_EQ(settings.LevelCount(), 54);
+    EXPECT_EQ(settings.LevelCount(), 60);
     for (const LevelDescription& level : settings.LevelData)
         EXPECT_TRUE(settings.FindStarBorder(level.levelName)) << level.levelName;
     // The flags mirror what the levels hold: the first level has none, level116 has bolts.
