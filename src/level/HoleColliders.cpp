@@ -90,7 +90,8 @@ void RestingHole::Start() {
 
 void RestingHole::OnTriggerEnter(Collider& other) {
     LevelMain* level = LevelMain::Instance();
-    if (!level) return;
+    if (!level || (_occupant && _occupant.Get() != &other)) return;
+    _occupant = &other;
     level->Resting(other, true);
     if (_myRB) {
         _myRB->SetEnabled(true);
@@ -100,7 +101,8 @@ void RestingHole::OnTriggerEnter(Collider& other) {
 
 void RestingHole::OnTriggerExit(Collider& other) {
     LevelMain* level = LevelMain::Instance();
-    if (!level) return;
+    if (!level || _occupant.Get() != &other) return;
+    _occupant = nullptr;
     level->Resting(other, false);
     if (_myRB) {
         _myRB->SetEnabled(false);

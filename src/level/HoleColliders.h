@@ -68,6 +68,8 @@ public:
 class RestingHole : public Component {
 public:
     Ref<Collider> _myRB;
+    // The ball down in the cup: a cup holds one, and a second on top of it does not rest.
+    Ref<Collider> _occupant;
 
     void Start() override;
     void OnTriggerEnter(Collider& other) override;

@@ -347,6 +347,20 @@ radius = 0.4
     EXPECT_LT(parked->Position().y, LevelBuilder::kBallRadius - 0.1f);  // still sunk
 }
 
+// A cup holds one ball: a second that reaches it beside the first rests nowhere, so two
+// balls at one cup do not win a level that needs two to rest.
+TEST_F(LevelMainTest, ACupHoldsOneBallAndASecondBesideItDoesNotRest) {
+    Input().SetAcceleration({0, 0, -1});
+    Open(kRestingHoleBoard);
+    engine.RunFrames(45);
+    // Both arrive together, as balls rolled in side by side do.
+    level->Ball(0)->SetPosition({-0.15f, LevelBuilder::kBallRadius, 0});
+    level->Ball(1)->SetPosition({0.15f, LevelBuilder::kBallRadius, 0});
+    engine.RunFrames(120);
+    EXPECT_NE(level->IsResting(0), level->IsResting(1));
+    EXPECT_TRUE(level->IsRunning());
+}
+
 TEST_F(LevelMainTest, AHardPushRollsTheBallOutOverTheRimNeverThroughTheFloor) {
     Open(kRestingHoleBoard);
     engine.RunFrames(45);
