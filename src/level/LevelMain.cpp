@@ -374,7 +374,17 @@ void LevelMain::Steer() {
         Rigidbody* rb = _kugeln[j].Get();
         if (!rb || !_availableBalls[j]) continue;
         level = std::max(level, soundSpeeds[j]);
-        if (_onIce[j]) {
+        bool onIce = _onIce[j];
+        if (onIce) {
+            // Ice keeps the velocity the ball came with, but a wall or another ball that turns
+            // it turns what ice keeps; a ball stopped dead on ice is steered as on wood, or a
+            // ball driven into a wall would press on into it for good.
+            Vector3 v = rb->Velocity(), kept = _storedVel[j];
+            Vector2 now{v.x, v.z}, was{kept.x, kept.z};
+            if ((now - was).Magnitude() > 0.25f * was.Magnitude() + 0.05f) _storedVel[j] = {v.x, kept.y, v.z};
+            onIce = Vector2(_storedVel[j].x, _storedVel[j].z).Magnitude() > kStillOnIce;
+        }
+        if (onIce) {
             rb->SetVelocity(_storedVel[j]);
         } else if (!drag) {
             float cy = Mathf::Clamp(g.y, -_clamp, _clamp);

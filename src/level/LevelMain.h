@@ -31,6 +31,7 @@ public:
 
     // Positions count as equal below this squared distance; (0, 0, 0) marks "no checkpoint".
     static constexpr float kSamePosition = 9.99999944e-11f;
+    static constexpr float kStillOnIce = 0.15f;  // m/s: slower than this on ice, the tilt steers again
     static bool Same(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < kSamePosition; }
 
     // Lifecycle (driven by the game flow).

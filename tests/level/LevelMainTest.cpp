@@ -361,6 +361,37 @@ TEST_F(LevelMainTest, ACupHoldsOneBallAndASecondBesideItDoesNotRest) {
     EXPECT_TRUE(level->IsRunning());
 }
 
+// Ice keeps a ball's velocity, not its push into a wall: a ball that slid into the border
+// on ice stops there and rolls away again with the tilt.
+TEST_F(LevelMainTest, ABallDrivenIntoAWallOnIceCanBeTiltedAwayAgain) {
+    Open(R"([board]
+width = 6
+depth = 4
+[[ball]]
+at = [-2.2, 0]
+[[ice]]
+at = [1.5, 0]
+size = [3, 3]
+[[win_hole]]
+at = [-2.5, 1.6]
+radius = 0.3
+)");
+    engine.RunFrames(30);
+    EmulatedTilt keys;
+    float farthest = -10;
+    for (int i = 0; i < 180; ++i) {  // right, onto the ice and into the right-hand border
+        Input().SetAcceleration(keys.Update({1, 0}, 1.0f / 60));
+        engine.RunFrame();
+        farthest = std::max(farthest, level->Ball(0)->Position().x);
+    }
+    ASSERT_GT(farthest, 2.4f);
+    for (int i = 0; i < 240; ++i) {  // then left for four seconds
+        Input().SetAcceleration(keys.Update({-1, 0}, 1.0f / 60));
+        engine.RunFrame();
+    }
+    EXPECT_LT(level->Ball(0)->Position().x, 1.0f);
+}
+
 TEST_F(LevelMainTest, AHardPushRollsTheBallOutOverTheRimNeverThroughTheFloor) {
     Open(kRestingHoleBoard);
     engine.RunFrames(45);
